@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace bv {
@@ -11,5 +12,10 @@ using Json = nlohmann::json;
 
 // Compact JSON text of a value; invalid UTF-8 in a string is replaced instead of throwing.
 [[nodiscard]] std::string to_compact_json(const Json& value);
+
+// A body member that is written as null when absent, never left out.
+template <class T> [[nodiscard]] Json json_or_null(std::optional<T> value) {
+  return value ? Json(std::move(*value)) : Json(nullptr);
+}
 
 }  // namespace bv

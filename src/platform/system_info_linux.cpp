@@ -1,0 +1,199 @@
+#include "platform/system_info_linux.hpp"
+
+#include <mntent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+#include <sys/sysmacros.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+#include "platform/system_info.hpp"
+
+namespace bv {
+
+namespace {
+
+constexpr unsigned scsi_cdrom_major = 11;  // optical drives are not disks
+
+std::string_view trim_blanks(std::string_view text) {
+  auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+template <class OnLine> void for_each_line(std::string_view text, OnLine on_line) {
+  while (!text.empty()) {
+    auto end = text.find('\n');
+    on_line(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+}
+
+// Undoes the quoting os-release allows: "..." with backslash escapes, or '...'.
+std::string unquote_shell_value(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+    return std::string(value.substr(1, value.size() - 2));
+  }
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
+  std::string out;
+  value = value.substr(1, value.size() - 2);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) ++i;
+    out += value[i];
+  }
+  return out;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = utf8_sequence_length(lead);
+    if (length == 0 || i + length > text.size()) return false;
+    unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::optional<std::string> read_whole_file(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> long_os_version() {
+  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+    if (auto text = read_whole_file(path)) return os_release_pretty_name(*text);
+  }
+  return std::nullopt;
+}
+
+std::string short_os_version() {
+  utsname names{};
+  if (uname(&names) != 0) return {};
+  return std::string(names.sysname) + " " + names.release;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+std::string cpuid_brand() {
+  unsigned regs[4] = {};
+  if (__get_cpuid(0x80000000u, &regs[0], &regs[1], &regs[2], &regs[3]) == 0 || regs[0] < 0x80000004u) {
+    return {};
+  }
+  char raw[48] = {};
+  for (unsigned leaf = 0; leaf < 3; ++leaf) {
+    __get_cpuid(0x80000002u + leaf, &regs[0], &regs[1], &regs[2], &regs[3]);
+    std::copy_n(reinterpret_cast<const char*>(regs), sizeof regs, raw + leaf * sizeof regs);
+  }
+  return processor_brand_text(std::string_view(raw, sizeof raw));
+}
+
+std::vector<std::string> processor_brands() {
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return std::vector<std::string>(static_cast<std::size_t>(std::max(online, 1L)), cpuid_brand());
+}
+#else
+std::vector<std::string> processor_brands() {
+  auto cpuinfo = read_whole_file("/proc/cpuinfo");
+  return cpuinfo ? cpuinfo_brands(*cpuinfo) : std::vector<std::string>{};
+}
+#endif
+
+std::uint64_t total_memory_bytes() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
+}
+
+bool is_local_disk_device(const char* source) {
+  struct stat device {};
+  if (stat(source, &device) != 0 || !S_ISBLK(device.st_mode)) return false;
+  return major(device.st_rdev) != scsi_cdrom_major;
+}
+
+std::optional<DiskSpace> disk_space(const char* mount_path) {
+  struct statvfs fs {};
+  if (statvfs(mount_path, &fs) != 0) return std::nullopt;
+  DiskSpace space{static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize,
+                  static_cast<std::uint64_t>(fs.f_bfree) * fs.f_frsize};
+  if (space.total_bytes == 0) return std::nullopt;
+  return space;
+}
+
+// Every mount path of a local block device, in mount-table order.
+std::vector<DiskSpace> local_disks() {
+  std::vector<DiskSpace> disks;
+  std::unique_ptr<FILE, int (*)(FILE*)> table(setmntent("/proc/self/mounts", "r"), endmntent);
+  if (!table) return disks;
+  mntent entry{};
+  char buffer[4096];
+  while (getmntent_r(table.get(), &entry, buffer, sizeof buffer) != nullptr) {
+    if (!is_local_disk_device(entry.mnt_fsname)) continue;
+    if (auto space = disk_space(entry.mnt_dir)) disks.push_back(*space);
+  }
+  return disks;
+}
+
+}  // namespace
+
+std::optional<std::string> os_release_pretty_name(std::string_view text) {
+  constexpr std::string_view key = "PRETTY_NAME=";
+  std::optional<std::string> pretty;
+  for_each_line(text, [&](std::string_view line) {
+    line = trim_blanks(line);
+    if (line.starts_with(key)) pretty = unquote_shell_value(line.substr(key.size()));
+  });
+  return pretty;
+}
+
+std::string processor_brand_text(std::string_view raw) {
+  std::string_view brand = raw.substr(0, raw.find('\0'));
+  return is_valid_utf8(brand) ? std::string(brand) : std::string();
+}
+
+std::vector<std::string> cpuinfo_brands(std::string_view cpuinfo) {
+  std::vector<std::string> brands;
+  for_each_line(cpuinfo, [&](std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view name = trim_blanks(line.substr(0, colon));
+    if (name == "processor") brands.emplace_back();
+    if (name == "model name" && !brands.empty()) brands.back() = trim_blanks(line.substr(colon + 1));
+  });
+  return brands;
+}
+
+SystemInfo read_system_info() {
+  return SystemInfo{long_os_version(), short_os_version(), processor_brands(), total_memory_bytes(),
+                    local_disks()};
+}
+
+}  // namespace bv
