@@ -5,7 +5,8 @@ CREATE TABLE devices (
   label TEXT NOT NULL,
   app_version TEXT NOT NULL,
   created_at INTEGER NOT NULL,
-  last_seen_at INTEGER NOT NULL
+  last_seen_at INTEGER NOT NULL,
+  registrations INTEGER NOT NULL DEFAULT 1
 );
 
 CREATE TABLE users (

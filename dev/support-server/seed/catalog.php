@@ -2,6 +2,7 @@
 // The guide catalogue of a new database. A guide starts at its first step; a step
 // with options is a question; a step without "next" ends the guide.
 // Media: [key, highlight or null]; a highlight leaves out what takes the page's default.
+// Highlight positions are CSS pixels in a media box 430 px wide, the window's content width.
 
 return [
     'categories' => [
@@ -40,15 +41,15 @@ return [
                 ['id' => 'ikona', 'title' => 'Podívej se na ikonu Wi-Fi',
                  'text' => 'Vpravo dole na hlavním panelu najdi ikonu Wi-Fi.',
                  'detail' => 'Ikona vypadá jako vějíř z obloučků. Když je přeškrtnutá nebo u ní svítí křížek, počítač není připojený k žádné síti.',
-                 'media' => [['taskbar-wifi', ['type' => 'pulse_dot', 'x' => 262, 'y' => 30]]],
+                 'media' => [['taskbar-wifi', ['type' => 'pulse_dot', 'x' => 310, 'y' => 48]]],
                  'next' => 'otazka-kontrolka'],
                 ['id' => 'otazka-kontrolka', 'title' => 'Svítí na routeru kontrolka internetu?',
                  'text' => 'Podívej se na router (krabičku od poskytovatele internetu). Svítí kontrolka označená @ nebo „Internet“?',
-                 'media' => [['router', ['type' => 'arrow', 'x' => 150, 'y' => 40, 'angle' => 90]]],
+                 'media' => [['router', ['type' => 'arrow', 'x' => 182, 'y' => 84, 'angle' => 90]]],
                  'options' => [['Ano, svítí', 'zapnout-wifi'], ['Ne, nesvítí nebo bliká červeně', 'restart-routeru']]],
                 ['id' => 'restart-routeru', 'title' => 'Restartuj router',
                  'text' => 'Vypni router tlačítkem vzadu, počkej 30 sekund a zase ho zapni. Spuštění trvá asi dvě minuty.',
-                 'media' => [['restart-video', null], ['router', ['type' => 'box', 'x' => 40, 'y' => 90]]],
+                 'media' => [['restart-video', null], ['router', ['type' => 'box', 'x' => 51, 'y' => 129]]],
                  'next' => 'zapnout-wifi'],
                 ['id' => 'zapnout-wifi', 'title' => 'Zapni Wi-Fi v počítači',
                  'text' => 'Klikni na ikonu Wi-Fi, zapni přepínač Wi-Fi a vyber svou síť ze seznamu.',
@@ -85,7 +86,7 @@ return [
             'steps' => [
                 ['id' => 'seznam', 'title' => 'Otevři seznam sítí',
                  'text' => 'Klikni na ikonu Wi-Fi vpravo dole na hlavním panelu.',
-                 'media' => [['taskbar-wifi', ['type' => 'arrow', 'x' => 210, 'y' => 12, 'angle' => 0]]],
+                 'media' => [['taskbar-wifi', ['type' => 'arrow', 'x' => 268, 'y' => 36, 'angle' => 0]]],
                  'next' => 'vyber'],
                 ['id' => 'vyber', 'title' => 'Vyber svou síť',
                  'text' => 'Klikni na název své sítě a potom na Připojit.',
@@ -104,7 +105,7 @@ return [
             'steps' => [
                 ['id' => 'zapnuta', 'title' => 'Je tiskárna zapnutá?',
                  'text' => 'Podívej se na kontrolku napájení na tiskárně.',
-                 'media' => [['printer', ['type' => 'pulse_dot', 'x' => 230, 'y' => 118]]],
+                 'media' => [['printer', ['type' => 'pulse_dot', 'x' => 301, 'y' => 151]]],
                  'options' => [['Kontrolka svítí', 'papir'], ['Nesvítí', 'zapnout']]],
                 ['id' => 'zapnout', 'title' => 'Zapni tiskárnu',
                  'text' => 'Zkontroluj, že je napájecí kabel zastrčený v zásuvce, a stiskni tlačítko napájení.',
@@ -146,7 +147,7 @@ return [
                  'next' => 'update'],
                 ['id' => 'update', 'title' => 'Windows Update',
                  'text' => 'V levém sloupci zvol Windows Update a klikni na Vyhledat aktualizace.',
-                 'media' => [['settings-update', ['type' => 'box', 'x' => 196, 'y' => 96]]],
+                 'media' => [['settings-update', ['type' => 'box', 'x' => 304, 'y' => 120]]],
                  'next' => 'restart'],
                 ['id' => 'restart', 'title' => 'Restartuj počítač',
                  'text' => 'Až se aktualizace stáhnou, klikni na Restartovat nyní. Počítač se může restartovat i několikrát.',
@@ -247,7 +248,7 @@ return [
             'steps' => [
                 ['id' => 'hlasitost', 'title' => 'Zkontroluj hlasitost',
                  'text' => 'Klikni na ikonu reproduktoru na hlavním panelu a posuň hlasitost nahoru.',
-                 'media' => [['speaker', ['type' => 'arrow', 'x' => 60, 'y' => 70, 'angle' => -30]]],
+                 'media' => [['speaker', ['type' => 'arrow', 'x' => 110, 'y' => 105, 'angle' => 0]]],
                  'next' => 'co-pouzivas'],
                 ['id' => 'co-pouzivas', 'title' => 'Co používáš?',
                  'text' => 'Přes co má zvuk hrát?',

@@ -14,7 +14,7 @@ test('a device keeps its id across registrations and gets a fresh token each tim
         ['app_version' => '0.1.0', 'fingerprint_hash' => 'other', 'label' => 'X']), 'other')['device_id'], 'another fingerprint, another device');
 
     $device = array_values(array_filter(admin('devices'), fn ($d) => $d['fingerprint_hash'] === $fingerprint))[0];
-    expect_same(['PC-3', '0.1.0'], [$device['label'], $device['app_version']], 'the latest label and version are kept');
+    expect_same(['PC-3', '0.1.0', 3], [$device['label'], $device['app_version'], $device['registrations']], 'the latest label and version, and the count of registrations');
     expect_refusal(400, 'invalid_input', api('POST', '/auth/device.php', ['app_version' => '0.1.0', 'label' => 'X']), 'no fingerprint');
 });
 

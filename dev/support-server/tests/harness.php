@@ -112,3 +112,38 @@ function admin_process(array $args, string $stdin = ''): array
     $stderr = stream_get_contents($pipes[2]);
     return ['exit' => proc_close($process), 'stdout' => $stdout, 'stderr' => $stderr];
 }
+
+function free_port(): int
+{
+    $socket = stream_socket_server('tcp://127.0.0.1:0');
+    $port = (int) substr(strrchr(stream_socket_get_name($socket, false), ':'), 1);
+    fclose($socket);
+    return $port;
+}
+
+function port_answers(int $port): bool
+{
+    $socket = @fsockopen('127.0.0.1', $port, $code, $text, 0.5);
+    return $socket !== false && fclose($socket);
+}
+
+function temporary_folder(): string
+{
+    return sys_get_temp_dir() . '/support-server-test-' . bin2hex(random_bytes(4));
+}
+
+function remove_tree(string $dir): void
+{
+    $entries = new RecursiveIteratorIterator(new RecursiveDirectoryIterator($dir, FilesystemIterator::SKIP_DOTS), RecursiveIteratorIterator::CHILD_FIRST);
+    foreach ($entries as $entry) {
+        $entry->isDir() ? rmdir($entry->getPathname()) : unlink($entry->getPathname());
+    }
+    rmdir($dir);
+}
+
+/** Runs the server script; its exit status and its output, both streams together. */
+function server_script(string ...$args): array
+{
+    exec(implode(' ', array_map('escapeshellarg', [__DIR__ . '/../server', ...$args])) . ' 2>&1', $output, $status);
+    return ['exit' => $status, 'output' => implode("\n", $output) . "\n"];
+}

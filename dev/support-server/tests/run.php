@@ -7,28 +7,11 @@ foreach (glob(__DIR__ . '/*_test.php') as $file) {
     require $file;
 }
 
-function free_port(): int
-{
-    $socket = stream_socket_server('tcp://127.0.0.1:0');
-    $port = (int) substr(strrchr(stream_socket_get_name($socket, false), ':'), 1);
-    fclose($socket);
-    return $port;
-}
-
-function remove_tree(string $dir): void
-{
-    foreach (new RecursiveIteratorIterator(new RecursiveDirectoryIterator($dir, FilesystemIterator::SKIP_DOTS), RecursiveIteratorIterator::CHILD_FIRST) as $entry) {
-        $entry->isDir() ? rmdir($entry->getPathname()) : unlink($entry->getPathname());
-    }
-    rmdir($dir);
-}
-
-$server = __DIR__ . '/../server';
-Harness::$data = sys_get_temp_dir() . '/support-server-test-' . bin2hex(random_bytes(4));
+Harness::$data = temporary_folder();
 $port = free_port();
-exec(implode(' ', array_map('escapeshellarg', [$server, 'start', '--port', (string) $port, '--data', Harness::$data])) . ' 2>&1', $output, $status);
-if ($status !== 0) {
-    fwrite(STDERR, implode("\n", $output) . "\n");
+$started = server_script('start', '--port', (string) $port, '--data', Harness::$data);
+if ($started['exit'] !== 0) {
+    fwrite(STDERR, $started['output']);
     exit(1);
 }
 Harness::$base = "http://127.0.0.1:$port/api";
@@ -49,7 +32,7 @@ foreach (Harness::$tests as $name => $body) {
     }
 }
 
-exec(implode(' ', array_map('escapeshellarg', [$server, 'stop', '--data', Harness::$data])));
+server_script('stop', '--data', Harness::$data);
 if ($failed > 0) {
     echo "server log kept in " . Harness::$data . "/server.log\n";
 } else {

@@ -15,7 +15,7 @@ endpoint('POST', function (): array {
     $device = fetch_row(
         'INSERT INTO devices (fingerprint_hash, label, app_version, created_at, last_seen_at) VALUES (?, ?, ?, ?, ?)
          ON CONFLICT (fingerprint_hash) DO UPDATE SET label = excluded.label, app_version = excluded.app_version,
-             last_seen_at = excluded.last_seen_at
+             last_seen_at = excluded.last_seen_at, registrations = registrations + 1
          RETURNING id',
         [$fingerprint, $label, $version, $now, $now],
     );
