@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/json.hpp"
 
@@ -29,5 +30,12 @@ struct InvokeRequest {
 
 // Returns true when it took the request; false makes the shell reject the call as unknown.
 using InvokeHandler = bool (*)(InvokeRequest request);
+
+// The framework's text for a name no command answers to, naming it as sent.
+[[nodiscard]] std::string unknown_command_message(std::string_view name);
+
+// What the bridge does with one call: hands it to the handler and, when the handler declines,
+// rejects the call with the unknown-command text as a JSON string.
+void deliver_invoke(InvokeHandler handler, InvokeRequest request);
 
 }  // namespace bv::shell

@@ -1,0 +1,13 @@
+#include "commands/codes/codes_commands.hpp"
+
+#include "commands/answers.hpp"
+
+namespace bv {
+
+Task<CommandOutcome> codes_redeem(AuthState /*state*/, Json args) {
+  auto read = read_arguments("codes_redeem", std::move(args), Required<std::string>{"code"});
+  if (!read) co_return reject_arguments(read.error());
+  co_return answer_reply(fail(missing_service("codes")));
+}
+
+}  // namespace bv
