@@ -19,5 +19,6 @@ namespace bv {
 
 // Query values: unreserved ASCII passes, everything else as %XX per UTF-8 byte.
 [[nodiscard]] std::string percent_encode(std::string_view text);
+[[nodiscard]] std::string percent_encode_char(char32_t character);
 
 }  // namespace bv

@@ -1,0 +1,48 @@
+#include "services/http_client/client.hpp"
+
+#include <mutex>
+
+#include "services/http_client/headers.hpp"
+#include "services/http_client/trusted_roots.hpp"
+
+namespace bv {
+
+namespace {
+
+constexpr long total_limit_ms = 15'000;
+
+}  // namespace
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Result<EasyHandle> build_client() {
+  init_curl_once();
+  EasyHandle easy(curl_easy_init());
+  if (!easy) return fail(AppError::Client{"cannot create an HTTP client"});
+  CURL* e = easy.get();
+  // Proxies come from the environment by libcurl's default; the roots only from memory.
+  const CURLcode codes[] = {
+      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, total_limit_ms),
+      curl_easy_setopt(e, CURLOPT_USERAGENT, user_agent),
+      curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
+      curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip"),
+      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L),
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L),
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L),
+      curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L),
+      curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L),
+      curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L),
+      curl_easy_setopt(e, CURLOPT_CAINFO, static_cast<const char*>(nullptr)),
+      curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr)),
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, use_trusted_roots),
+  };
+  for (const CURLcode code : codes) {
+    if (code != CURLE_OK) return fail(AppError::Client{curl_easy_strerror(code)});
+  }
+  return easy;
+}
+
+}  // namespace bv

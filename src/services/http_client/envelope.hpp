@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "core/app_error.hpp"
+#include "core/json.hpp"
+
+namespace bv {
+
+// A reply whose head arrived; the body is the decoded bytes, or AppError::Client when it
+// could not be read to its end.
+struct HttpReply {
+  long status = 0;
+  Result<std::string> body;
+};
+
+// The accepted reply object (status 2xx and "ok" the boolean true), else the failure:
+// Client for an unreadable or non-JSON body (whatever the status), Api for the envelope.
+[[nodiscard]] Result<Json> parse_api_response(HttpReply reply);
+
+}  // namespace bv

@@ -1,0 +1,174 @@
+#include "services/http_client/network.hpp"
+
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/post.hpp>
+#include <asio/use_awaitable.hpp>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace bv {
+
+namespace {
+
+constexpr int idle_poll_ms = 1000;
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->response_body.append(data, size * count);
+  return size * count;
+}
+
+// The blank line closing a final (non-1xx) head marks the point where sending is over.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line == "\r\n" || line == "\n") {
+    long status = 0;
+    curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200) transfer->head_arrived = true;
+  }
+  return size * count;
+}
+
+Result<HttpReply> outcome(Transfer& transfer, CURLcode code) {
+  const std::string description =
+      transfer.error_text[0] != '\0' ? transfer.error_text.data() : curl_easy_strerror(code);
+  if (code != CURLE_OK && !transfer.head_arrived) return fail(AppError::Network{description});
+  HttpReply reply;
+  curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+  if (code == CURLE_OK) {
+    reply.body = std::move(transfer.response_body);
+  } else {
+    reply.body = fail(AppError::Client{description});
+  }
+  return reply;
+}
+
+// One thread drives every transfer through a multi handle; name lookups run on libcurl's
+// resolver threads, so this loop never blocks on one request.
+class Network {
+ public:
+  Network() {
+    init_curl_once();
+    multi_ = curl_multi_init();
+    if (multi_ != nullptr) thread_ = std::thread([this] { run(); });
+  }
+  Network(const Network&) = delete;
+  Network& operator=(const Network&) = delete;
+  ~Network() {
+    if (multi_ == nullptr) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  void submit(std::unique_ptr<Transfer> transfer) {
+    if (multi_ == nullptr) {
+      transfer->done(fail(AppError::Client{"cannot start the network engine"}));
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      incoming_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+ private:
+  void run() {
+    while (take_incoming()) {
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      finish_completed();
+      curl_multi_poll(multi_, nullptr, 0, idle_poll_ms, nullptr);
+    }
+    for (auto& [easy, transfer] : active_) {
+      curl_multi_remove_handle(multi_, easy);
+      transfer->done(fail(AppError::Network{"the network engine stopped"}));
+    }
+    active_.clear();
+  }
+
+  // Adds what was submitted since the last round; false once the engine is stopping.
+  bool take_incoming() {
+    std::vector<std::unique_ptr<Transfer>> arrived;
+    {
+      std::lock_guard lock(mutex_);
+      arrived.swap(incoming_);
+      if (stopping_) {
+        for (auto& transfer : arrived) transfer->done(fail(AppError::Network{"the network engine stopped"}));
+        return false;
+      }
+    }
+    for (auto& transfer : arrived) {
+      CURL* easy = transfer->easy.get();
+      const CURLMcode code = curl_multi_add_handle(multi_, easy);
+      if (code != CURLM_OK) {
+        transfer->done(fail(AppError::Client{curl_multi_strerror(code)}));
+        continue;
+      }
+      active_.emplace(easy, std::move(transfer));
+    }
+    return true;
+  }
+
+  void finish_completed() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto found = active_.find(message->easy_handle);
+      if (found == active_.end()) continue;
+      std::unique_ptr<Transfer> transfer = std::move(found->second);
+      active_.erase(found);
+      const CURLcode code = message->data.result;
+      curl_multi_remove_handle(multi_, transfer->easy.get());
+      transfer->done(outcome(*transfer, code));
+    }
+  }
+
+  CURLM* multi_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Transfer>> incoming_;
+  bool stopping_ = false;
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;  // network thread only
+  std::thread thread_;
+};
+
+Network& network() {
+  static Network instance;
+  return instance;
+}
+
+void attach_callbacks(Transfer& transfer) {
+  CURL* easy = transfer.easy.get();
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error_text.data());
+}
+
+}  // namespace
+
+Task<Result<HttpReply>> perform(std::unique_ptr<Transfer> transfer) {
+  attach_callbacks(*transfer);
+  co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(Result<HttpReply>)>(
+      [](auto handler, std::unique_ptr<Transfer> transfer) {
+        transfer->done = [handler = std::move(handler)](Result<HttpReply> result) mutable {
+          auto executor = asio::get_associated_executor(handler);
+          asio::post(executor, [handler = std::move(handler), result = std::move(result)]() mutable {
+            std::move(handler)(std::move(result));
+          });
+        };
+        network().submit(std::move(transfer));
+      },
+      asio::use_awaitable, std::move(transfer));
+}
+
+}  // namespace bv

@@ -1,0 +1,56 @@
+#include "services/http_client/testing.hpp"
+
+#include <mutex>
+
+#include "services/http_client/overrides.hpp"
+
+namespace bv {
+
+namespace {
+
+struct Overrides {
+  std::mutex mutex;
+  std::optional<std::string> base_url;
+  RootStore roots;
+};
+
+Overrides& overrides() {
+  static Overrides instance;
+  return instance;
+}
+
+}  // namespace
+
+std::optional<std::string> base_url_override() {
+  std::lock_guard lock(overrides().mutex);
+  return overrides().base_url;
+}
+
+RootStore roots_override() {
+  std::lock_guard lock(overrides().mutex);
+  return overrides().roots;
+}
+
+namespace http_testing {
+
+ScopedClientOverride::ScopedClientOverride(std::string base_url, const std::string& roots_pem) {
+  RootStore roots;
+  if (!roots_pem.empty()) {
+    roots = parse_roots({reinterpret_cast<const unsigned char*>(roots_pem.data()), roots_pem.size()});
+    // Unreadable roots trust nothing rather than quietly falling back to the built-in ones.
+    if (!roots) roots = RootStore(X509_STORE_new(), X509_STORE_free);
+  }
+  std::lock_guard lock(overrides().mutex);
+  overrides().base_url = std::move(base_url);
+  overrides().roots = std::move(roots);
+}
+
+ScopedClientOverride::~ScopedClientOverride() {
+  std::lock_guard lock(overrides().mutex);
+  overrides().base_url.reset();
+  overrides().roots.reset();
+}
+
+}  // namespace http_testing
+
+}  // namespace bv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace bv::http_testing {
+
+// For tests only: while alive, requests go to `base_url` instead of the compiled-in one and
+// TLS trusts only the certificates of `roots_pem` (empty: the built-in roots stay).
+// Nothing in the program creates one, and nothing at run time can switch it on.
+class ScopedClientOverride {
+ public:
+  ScopedClientOverride(std::string base_url, const std::string& roots_pem = {});
+  ScopedClientOverride(const ScopedClientOverride&) = delete;
+  ScopedClientOverride& operator=(const ScopedClientOverride&) = delete;
+  ~ScopedClientOverride();
+};
+
+}  // namespace bv::http_testing

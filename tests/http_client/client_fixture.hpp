@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <cstdlib>
+#include <string>
+
+#include "services/http_client/http_client.hpp"
+#include "services/http_client/testing.hpp"
+#include "support/test_server.hpp"
+
+namespace bv::test {
+
+template <class T>
+T run_task(Task<T> task) {
+  return asio::co_spawn(worker_pool(), std::move(task), asio::use_future).get();
+}
+
+inline Result<Json> get(std::string path, std::optional<std::string> token = std::nullopt) {
+  return run_task(api_get(std::move(path), std::move(token)));
+}
+
+inline Result<Json> post(std::string path, Json body, std::optional<std::string> token = std::nullopt) {
+  return run_task(api_post(std::move(path), std::move(token), std::move(body)));
+}
+
+// One word per outcome so that table rows read plainly: "ok {...}", "api code|message",
+// "client", "network", "bad_input".
+inline std::string outcome(const Result<Json>& result) {
+  if (result) return "ok " + result->dump();
+  const AppError& error = result.error();
+  if (const auto* api = error.as<AppError::Api>()) return "api " + api->code + "|" + api->message;
+  if (error.is<AppError::Client>()) return "client";
+  if (error.is<AppError::Network>()) return "network";
+  if (error.is<AppError::BadInput>()) return "bad_input";
+  return "other " + error_to_json(error).dump();
+}
+
+// A plain loopback server that the client is pointed at; proxies from the caller's
+// environment are cleared so that loopback requests go straight to it.
+class ClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      ::unsetenv(name);
+    }
+  }
+
+  TestServer server;
+  http_testing::ScopedClientOverride target{server.base_url()};
+};
+
+}  // namespace bv::test

@@ -1,0 +1,146 @@
+#include <asio/thread_pool.hpp>
+#include <chrono>
+#include <thread>
+
+#include "client_fixture.hpp"
+
+namespace bv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string ok_body = R"({"ok":true,"n":1})";
+const std::string ok_outcome = R"(ok {"n":1,"ok":true})";
+
+struct TransportCase {
+  const char* name;
+  Reply reply;
+  std::string expected;
+};
+
+class Transport : public ClientTest, public ::testing::WithParamInterface<TransportCase> {};
+
+TEST_P(Transport, MapsEachStageToItsKind) {
+  server.otherwise(GetParam().reply);
+  EXPECT_EQ(outcome(get("/x.php")), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Transport,
+    ::testing::Values(
+        TransportCase{"gzip_decoded", {.body = ok_body, .encoding = Reply::Encoding::gzip}, ok_outcome},
+        TransportCase{"broken_gzip", {.body = ok_body, .encoding = Reply::Encoding::broken_gzip}, "client"},
+        TransportCase{"slow_body_within_limit", {.body = ok_body, .delay_in_body = 300ms}, ok_outcome},
+        TransportCase{"truncated_body", {.body = ok_body, .truncate_after = 5}, "client"},
+        TransportCase{"truncated_gzip", {.body = ok_body, .encoding = Reply::Encoding::gzip, .truncate_after = 8},
+                      "client"},
+        TransportCase{"dropped_before_head", {.drop_connection = true}, "network"},
+        TransportCase{"delay_before_head_within_limit", {.body = ok_body, .delay_before_head = 300ms}, ok_outcome}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Unreachable, RefusedConnectionIsNetworkWithLibcurlsDescription) {
+  std::string url;
+  {
+    TestServer gone;
+    url = gone.base_url();
+  }
+  http_testing::ScopedClientOverride target(url);
+  const auto result = get("/x.php");
+  ASSERT_EQ(outcome(result), "network");
+  EXPECT_FALSE(result.error().as<AppError::Network>()->text.empty());
+}
+
+TEST(Unreachable, UnusableUrlIsNetwork) {
+  http_testing::ScopedClientOverride target("nosuchscheme://127.0.0.1");
+  EXPECT_EQ(outcome(get("/x.php")), "network");
+}
+
+// The 15-second limit is the client's whole contract on duration: both halves, real time.
+TEST_F(ClientTest, LimitBeforeTheHeadIsNetwork) {
+  server.otherwise({.body = ok_body, .delay_before_head = 17s});
+  const auto start = Clock::now();
+  EXPECT_EQ(outcome(get("/x.php")), "network");
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, 15s);
+  EXPECT_LT(elapsed, 16500ms);
+}
+
+TEST_F(ClientTest, LimitDuringTheBodyIsClient) {
+  server.otherwise({.body = ok_body, .delay_in_body = 17s});
+  const auto start = Clock::now();
+  EXPECT_EQ(outcome(get("/x.php")), "client");
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, 15s);
+  EXPECT_LT(elapsed, 16500ms);
+}
+
+TEST_F(ClientTest, ResumesTheCallerOnItsOwnExecutor) {
+  server.otherwise(Reply::json({{"ok", true}}));
+  asio::thread_pool caller(1);
+  auto on_caller_after_request = [&]() -> Task<bool> {
+    co_await api_get("/x.php", std::nullopt);
+    co_return caller.get_executor().running_in_this_thread();
+  };
+  EXPECT_TRUE(asio::co_spawn(caller, on_caller_after_request(), asio::use_future).get());
+}
+
+Task<std::string> fetch_own(int n) {
+  auto result = co_await api_get("/echo.php?n=" + std::to_string(n), std::nullopt);
+  co_return outcome(result);
+}
+
+TEST_F(ClientTest, ConcurrentRequestsEachGetTheirOwnReply) {
+  server.on("GET", "/echo.php", [](const RecordedRequest& request) {
+    Reply reply = Reply::json({{"ok", true}, {"target", request.target}});
+    reply.delay_before_head = 200ms;
+    return reply;
+  });
+  constexpr int count = 40;
+  std::vector<std::future<std::string>> pending;
+  for (int n = 0; n < count; ++n) pending.push_back(asio::co_spawn(worker_pool(), fetch_own(n), asio::use_future));
+  for (int n = 0; n < count; ++n) {
+    EXPECT_EQ(pending[n].get(), R"(ok {"ok":true,"target":"/echo.php?n=)" + std::to_string(n) + R"("})");
+  }
+  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(count));
+}
+
+TEST_F(ClientTest, ProxyIsTakenFromTheEnvironment) {
+  server.otherwise(Reply::json({{"ok", true}}));
+  ::setenv("http_proxy", server.base_url().c_str(), 1);
+  http_testing::ScopedClientOverride through_proxy("http://support.invalid/api");
+  const auto result = get("/guides/categories.php");
+  ::unsetenv("http_proxy");
+  EXPECT_EQ(outcome(result), R"(ok {"ok":true})");
+  ASSERT_EQ(server.requests().size(), 1U);
+  EXPECT_EQ(server.requests()[0].target, "http://support.invalid/api/guides/categories.php");
+}
+
+// HTTPS: the server's certificate comes from a CA made for this run.
+class Https : public ::testing::Test {
+ protected:
+  Https() { server.otherwise(Reply::json({{"ok", true}})); }
+  TestCa ca;
+  TestServer server{ca.issue_loopback()};
+};
+
+TEST_F(Https, VerifiesAgainstTheGivenRoots) {
+  http_testing::ScopedClientOverride target(server.base_url(), ca.cert_pem());
+  EXPECT_EQ(outcome(get("/x.php")), R"(ok {"ok":true})");
+}
+
+TEST_F(Https, RefusesACertificateTheRootsDoNotTrust) {
+  TestCa stranger;
+  http_testing::ScopedClientOverride target(server.base_url(), stranger.cert_pem());
+  EXPECT_EQ(outcome(get("/x.php")), "network");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Https, BuiltInRootsDoNotTrustTheTestCa) {
+  http_testing::ScopedClientOverride target(server.base_url());
+  EXPECT_EQ(outcome(get("/x.php")), "network");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
+}  // namespace bv::test
