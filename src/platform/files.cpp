@@ -71,6 +71,11 @@ Result<std::filesystem::path> write_temporary_beside(const std::filesystem::path
 
 }  // namespace
 
+bool metadata_readable(const std::filesystem::path& path) {
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
 Result<std::size_t> read_file_into(const std::filesystem::path& path,
                                    std::span<unsigned char> buffer) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

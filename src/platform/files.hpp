@@ -10,6 +10,9 @@ namespace bv {
 
 // Every failure is AppError::Io with the system's description.
 
+// Whether the file's metadata can be read, following links.
+[[nodiscard]] bool metadata_readable(const std::filesystem::path& path);
+
 // The whole file.
 [[nodiscard]] Result<Bytes> read_file(const std::filesystem::path& path);
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <utility>
+
+#include "runtime/task.hpp"
+
+namespace bv::test {
+
+// Runs a task on the worker pool and blocks the test's thread until it ends.
+template <class T>
+T run_task(Task<T> task) {
+  return asio::co_spawn(worker_pool(), std::move(task), asio::use_future).get();
+}
+
+}  // namespace bv::test
