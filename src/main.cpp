@@ -1,9 +1,4 @@
-#include <cstdio>
+#include "lib/run_app.hpp"
 
-// The window and its web view arrive with the desktop shell; until then the program only
-// says so, rather than pretending to open one.
-int main() {
-  std::fputs("brenvolt-support: the window is not built yet; it comes with the desktop shell.\n",
-             stderr);
-  return 0;
-}
+// The executable's entry reads no arguments and does nothing but start the application.
+int main() { bv::run_app(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "shell/window.hpp"
+
+namespace bv::shell {
+
+// A top-level GTK window of ours, created from its configuration. The widget is owned by
+// GTK; this object lives as long as the application.
+class GtkShellWindow final : public Window {
+ public:
+  GtkShellWindow(const WindowConfig& config, const WindowIcon& icon);
+
+  [[nodiscard]] GtkWindow* widget() const { return window_; }
+
+  [[nodiscard]] std::string_view label() const override { return label_; }
+  [[nodiscard]] std::string title() const override;
+  [[nodiscard]] LogicalSize inner_size() const override;
+  [[nodiscard]] LogicalSize outer_size() const override;
+  [[nodiscard]] double scale_factor() const override;
+  [[nodiscard]] WindowState state() const override;
+  void toggle_maximize() override;
+  void show_message(MessageDialog dialog, std::move_only_function<void(bool)> done) override;
+
+ private:
+  std::string label_;
+  GtkWindow* window_;
+};
+
+}  // namespace bv::shell
