@@ -61,7 +61,9 @@ TEST_P(EveryCommand, SendsItsRequestWithTheTokenAndAnswersTheWholeReply) {
   EXPECT_EQ(request.target, c.target);
   EXPECT_EQ(request.body, c.body);
   EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + test_token);
-  if (*c.body != '\0') EXPECT_EQ(request.header("Content-Type"), "application/json");
+  if (*c.body != '\0') {
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+  }
 }
 
 TEST_P(EveryCommand, WithoutASessionAnswersNoSessionAndSendsNothing) {

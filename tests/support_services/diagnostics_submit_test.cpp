@@ -90,7 +90,9 @@ TEST_F(SupportCommandTest, DiagnosticsReportDescribesThisMachine) {
     EXPECT_NEAR(body["disk_free_gb"].get<double>(), disk.get<double>(), 1.0);
   }
   ASSERT_TRUE(body["cpu"].is_string());
-  if (auto model = cpuinfo_model_name(); !model.empty()) EXPECT_EQ(trimmed(body["cpu"]), model);
+  if (auto model = cpuinfo_model_name(); !model.empty()) {
+    EXPECT_EQ(trimmed(body["cpu"]), model);
+  }
 }
 
 TEST_F(SupportCommandTest, DiagnosticsFromSettingsSendsNullSessionAndNote) {

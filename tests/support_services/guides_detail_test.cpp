@@ -12,7 +12,7 @@ class GuidesDetail : public SupportCommandTest {
  protected:
   GuidesDetail() { sign_in(); }
 
-  Answer detail(const std::string& slug) { return harness.call("guides_detail", {{"slug", slug}}); }
+  testing::Answer detail(const std::string& slug) { return harness.call("guides_detail", {{"slug", slug}}); }
   void go_offline() { server.otherwise({.drop_connection = true}); }
 };
 
@@ -57,7 +57,7 @@ TEST_F(GuidesDetail, ServesTheStoredCopyByteForByteWhenUnreachable) {
   EXPECT_EQ(server.requests().size(), 2U);
 
   // Another slug with the same key finds the same copy.
-  EXPECT_EQ(detail("OpravaTiskrny").json, online.json);
+  EXPECT_EQ(detail("Oprava tiskrny?").json, online.json);
 }
 
 TEST_F(GuidesDetail, OfflineServesAnyJsonValueAndNothingElse) {
