@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "support_fixture.hpp"
@@ -94,8 +96,10 @@ TEST_P(EveryCommand, ReportsAReplyThatIsNotJson) {
   EXPECT_EQ(answer.value().at("key"), client_error_key);
 }
 
-TEST_P(EveryCommand, ReportsAnUnreachableServerWithTheClientsText) {
-  if (std::string_view(GetParam().command) == "guides_detail") GTEST_SKIP() << "falls back to its offline copy";
+// guides_detail falls back to its offline copy instead (guides_detail_test.cpp).
+class EveryCommandButDetail : public EveryCommand {};
+
+TEST_P(EveryCommandButDetail, ReportsAnUnreachableServerWithTheClientsText) {
   sign_in();
   server.otherwise({.drop_connection = true});
 
@@ -108,8 +112,17 @@ TEST_P(EveryCommand, ReportsAnUnreachableServerWithTheClientsText) {
   EXPECT_NE(error.at("message"), offline_message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EveryCommand, ::testing::ValuesIn(commands),
-                         [](const auto& info) { return std::string(info.param.label); });
+std::string label(const ::testing::TestParamInfo<CommandCase>& info) { return info.param.label; }
+
+std::vector<CommandCase> all_but_detail() {
+  std::vector<CommandCase> rest;
+  std::copy_if(std::begin(commands), std::end(commands), std::back_inserter(rest),
+               [](const CommandCase& c) { return std::string_view(c.command) != "guides_detail"; });
+  return rest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryCommand, ::testing::ValuesIn(commands), label);
+INSTANTIATE_TEST_SUITE_P(Table, EveryCommandButDetail, ::testing::ValuesIn(all_but_detail()), label);
 
 TEST_F(SupportCommandTest, DiagnosticsWithoutASessionAnswersNoSessionAndSendsNothing) {
   auto answer = harness.call("diagnostics_submit", Json::object());
