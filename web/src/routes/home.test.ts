@@ -44,8 +44,9 @@ describe('redeeming a code', () => {
     await typeCode('KOD1');
     await fireEvent.click(openButton());
 
-    await vi.waitFor(() => expect(openButton().disabled).toBe(false));
+    await settle();
     expect(navigation.goto.mock.calls).toEqual(path === null ? [] : [[path]]);
+    expect(openButton().disabled).toBe(false);
     expect(container.querySelector('.bs-error-line')).toBeNull();
   });
 
