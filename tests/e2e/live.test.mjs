@@ -1,0 +1,61 @@
+// A live support session from its code to its end, with the admin on the other side.
+
+import assert from 'node:assert/strict';
+import { scenario } from './lib/harness.mjs';
+import { finishWelcome, location, redeem, waitForLocation } from './lib/steps.mjs';
+import { cs } from './lib/texts.mjs';
+import { by, Keys, until } from './lib/webdriver.mjs';
+
+// The page polls every 3 s; give each admin action two polls and some slack to show.
+const POLLED_MS = 10_000;
+
+scenario('a live session: waiting, a chat with the admin, a pushed guide, the end confirmed', async (run) => {
+  const app = await run.launch();
+  await finishWelcome(app);
+  await redeem(app, 'ZIVA01');
+  const path = await waitForLocation(app, /^\/session\/\d+$/);
+  const id = path.split('/').pop();
+  await app.waitFor(by.text('Živá session'));
+  await app.waitFor(by.text('Čeká se, až se admin připojí…'));
+  const [session] = await run.server.admin('sessions', '--status', 'waiting');
+  assert.equal(String(session.id), id);
+  await until('the diagnostics report of the session', async () =>
+    (await run.server.admin('diagnostics')).some((report) => String(report.session_id) === id));
+
+  await run.server.admin('join', id, '--name', 'Jana');
+  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
+  await run.server.admin('say', id, 'Dobrý den, s čím potřebujete pomoct?');
+  await app.waitFor(by.text('Dobrý den, s čím potřebujete pomoct?'), POLLED_MS);
+
+  await app.type(by.field('Napiš zprávu…'), 'Nejde mi zvuk.' + Keys.enter);
+  await app.waitFor(by.text('Nejde mi zvuk.'));
+  const messages = await until('the message at the server', async () => {
+    const all = await run.server.admin('messages', id);
+    return all.some((m) => m.body === 'Nejde mi zvuk.') && all;
+  });
+  assert.equal(messages.find((m) => m.body === 'Nejde mi zvuk.').sender_role, 'user');
+
+  await run.server.admin('push', id, 'nejde-zvuk');
+  await app.click(by.button('▶ Spustit návod: Nejde zvuk'), POLLED_MS);
+  assert.equal(await waitForLocation(app, /^\/catalog\/nejde-zvuk/), `/catalog/nejde-zvuk?source=session&session_id=${id}`);
+  await app.waitFor(by.text('Zkontroluj hlasitost'));
+  const [report] = await until('the progress report from the session', async () => {
+    const seen = await run.server.admin('progress', '--guide', 'nejde-zvuk');
+    return seen.length > 0 && seen;
+  });
+  assert.deepEqual([report.source, String(report.session_id)], ['session', id]);
+
+  await app.back();
+  await waitForLocation(app, /^\/session\/\d+$/);
+  await app.click(by.button('Ukončit'), POLLED_MS);
+  assert.equal(await app.answerConfirm(false), 'Opravdu ukončit session?');
+  await app.waitFor(by.button('Ukončit'));
+  assert.equal(await location(app), `/session/${id}`, 'cancelling keeps the page');
+
+  await app.click(by.button('Ukončit'));
+  await app.answerConfirm(true);
+  await waitForLocation(app, /^\/$/);
+  await app.waitFor(by.text(cs.home_enter_code));
+  const [ended] = await run.server.admin('sessions');
+  assert.equal(ended.status, 'ended');
+});
