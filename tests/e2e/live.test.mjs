@@ -2,6 +2,7 @@
 
 import assert from 'node:assert/strict';
 import { scenario } from './lib/harness.mjs';
+import { pending } from './lib/pending.mjs';
 import { finishWelcome, location, redeem, waitForLocation } from './lib/steps.mjs';
 import { cs } from './lib/texts.mjs';
 import { by, Keys, until } from './lib/webdriver.mjs';
@@ -58,4 +59,4 @@ scenario('a live session: waiting, a chat with the admin, a pushed guide, the en
   await app.waitFor(by.text(cs.home_enter_code));
   const [ended] = await run.server.admin('sessions');
   assert.equal(ended.status, 'ended');
-});
+}, { skip: pending.session });

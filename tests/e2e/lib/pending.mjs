@@ -1,0 +1,4 @@
+// Tests whose feature is not on main yet are skipped with the reason; drop an entry when it lands.
+export const pending = {
+  session: 'waits for the device session (auth_bootstrap) on main'
+};
