@@ -6,11 +6,7 @@ namespace bv {
 
 namespace {
 
-Json acknowledge_body(std::int64_t broadcast_id) {
-  Json body = Json::object();
-  body["broadcast_id"] = broadcast_id;
-  return body;
-}
+Json acknowledge_body(std::int64_t broadcast_id) { return {{"broadcast_id", broadcast_id}}; }
 
 }  // namespace
 

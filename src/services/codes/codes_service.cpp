@@ -6,11 +6,7 @@ namespace bv {
 
 namespace {
 
-Json redeem_body(std::string code) {
-  Json body = Json::object();
-  body["code"] = std::move(code);
-  return body;
-}
+Json redeem_body(std::string code) { return {{"code", std::move(code)}}; }
 
 }  // namespace
 

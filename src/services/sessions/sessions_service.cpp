@@ -6,11 +6,7 @@ namespace bv {
 
 namespace {
 
-Json session_body(std::int64_t session_id) {
-  Json body = Json::object();
-  body["session_id"] = session_id;
-  return body;
-}
+Json session_body(std::int64_t session_id) { return {{"session_id", session_id}}; }
 
 }  // namespace
 
