@@ -2,6 +2,8 @@
 #include <iterator>
 #include <limits>
 
+#include <gmock/gmock.h>
+
 #include "support_fixture.hpp"
 
 namespace bv::test {
@@ -128,6 +130,32 @@ TEST_F(SupportCommandTest, DiagnosticsWithoutASessionAnswersNoSessionAndSendsNot
   auto answer = harness.call("diagnostics_submit", Json::object());
   EXPECT_FALSE(answer.resolved);
   EXPECT_EQ(answer.json, R"({"key":"no_session","message":"Zavolej nejdřív auth_bootstrap."})");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(SupportCommandTest, ArgumentFailuresAreTheFrameworksTextAndSendNothing) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"sessions_poll", R"({"sessionId":42})", "sinceMessageId"},
+      {"sessions_poll", R"({"sessionId":"7","sinceMessageId":0})", "sessionId"},
+      {"sessions_send_message", R"({"sessionId":42})", "body"},
+      {"sessions_end", R"({"sessionId":null})", "sessionId"},
+      {"guides_report_progress", R"({"guideSlug":"g","source":"catalog"})", "completed"},
+      {"guides_report_progress", R"({"guideSlug":"g","source":"catalog","sessionId":1.5,"completed":true})",
+       "sessionId"},
+      {"guides_detail", "{}", "slug"},
+      {"guides_list", R"({"category":5})", "category"},
+      {"broadcasts_ack", R"({"broadcastId":7.5})", "broadcastId"},
+      {"codes_redeem", R"({"code":1})", "code"},
+      {"diagnostics_submit", R"({"note":5})", "note"},
+      {"diagnostics_submit", R"({"sessionId":9223372036854775808})", "sessionId"},
+  };
+  sign_in();
+  for (const auto& [command, args, key] : cases) {
+    auto answer = harness.call(command, Json::parse(args));
+    EXPECT_FALSE(answer.resolved) << command << " " << args;
+    ASSERT_TRUE(answer.value().is_string()) << answer.json;
+    EXPECT_THAT(answer.value().get<std::string>(), ::testing::HasSubstr(key)) << command << " " << args;
+  }
   EXPECT_TRUE(server.requests().empty());
 }
 
