@@ -5,11 +5,11 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
-#include <cstdlib>
 #include <string>
 
 #include "services/http_client/http_client.hpp"
 #include "services/http_client/testing.hpp"
+#include "support/scoped_env.hpp"
 #include "support/test_server.hpp"
 
 namespace bv::test {
@@ -45,10 +45,11 @@ class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-      ::unsetenv(name);
+      env.unset(name);
     }
   }
 
+  ScopedEnv env;
   TestServer server;
   http_testing::ScopedClientOverride target{server.base_url()};
 };

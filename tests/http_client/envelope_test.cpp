@@ -10,6 +10,8 @@ struct EnvelopeCase {
   const char* expected;
 };
 
+void PrintTo(const EnvelopeCase& c, std::ostream* out) { *out << c.name; }
+
 class Envelope : public ClientTest, public ::testing::WithParamInterface<EnvelopeCase> {};
 
 TEST_P(Envelope, JudgesTheReply) {

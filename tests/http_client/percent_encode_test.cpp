@@ -10,6 +10,8 @@ struct EncodeCase {
   const char* encoded;
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* out) { *out << "encodes to \"" << c.encoded << "\""; }
+
 class PercentEncode : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(PercentEncode, EncodesEachUtf8ByteOfReservedCharacters) {

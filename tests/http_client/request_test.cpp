@@ -55,6 +55,8 @@ struct TokenCase {
   std::string token;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
+
 class TokenHeader : public Request, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(TokenHeader, IsBearerAndTheTokenAsHeld) {

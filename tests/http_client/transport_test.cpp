@@ -1,8 +1,10 @@
 #include <asio/thread_pool.hpp>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "client_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace bv::test {
 namespace {
@@ -18,6 +20,8 @@ struct TransportCase {
   Reply reply;
   std::string expected;
 };
+
+void PrintTo(const TransportCase& c, std::ostream* out) { *out << c.name; }
 
 class Transport : public ClientTest, public ::testing::WithParamInterface<TransportCase> {};
 
@@ -107,11 +111,9 @@ TEST_F(ClientTest, ConcurrentRequestsEachGetTheirOwnReply) {
 
 TEST_F(ClientTest, ProxyIsTakenFromTheEnvironment) {
   server.otherwise(Reply::json({{"ok", true}}));
-  ::setenv("http_proxy", server.base_url().c_str(), 1);
+  env.set("http_proxy", server.base_url()).unset("no_proxy").unset("NO_PROXY");
   http_testing::ScopedClientOverride through_proxy("http://support.invalid/api");
-  const auto result = get("/guides/categories.php");
-  ::unsetenv("http_proxy");
-  EXPECT_EQ(outcome(result), R"(ok {"ok":true})");
+  EXPECT_EQ(outcome(get("/guides/categories.php")), R"(ok {"ok":true})");
   ASSERT_EQ(server.requests().size(), 1U);
   EXPECT_EQ(server.requests()[0].target, "http://support.invalid/api/guides/categories.php");
 }
@@ -136,7 +138,13 @@ TEST_F(Https, RefusesACertificateTheRootsDoNotTrust) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(Https, BuiltInRootsDoNotTrustTheTestCa) {
+// Pointing OpenSSL's default store at the test CA changes nothing: that store is never read.
+TEST_F(Https, BuiltInRootsDoNotTrustTheTestCaWhateverTheSystemStoreHolds) {
+  TempDir dir;
+  const auto ca_file = dir.path() / "ca.pem";
+  std::ofstream(ca_file) << ca.cert_pem();
+  ScopedEnv env;
+  env.set("SSL_CERT_FILE", ca_file.string()).set("SSL_CERT_DIR", dir.path().string());
   http_testing::ScopedClientOverride target(server.base_url());
   EXPECT_EQ(outcome(get("/x.php")), "network");
   EXPECT_TRUE(server.requests().empty());

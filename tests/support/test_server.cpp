@@ -1,5 +1,6 @@
 #include "support/test_server.hpp"
 
+#include <pthread.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -134,7 +135,10 @@ struct TestServer::Impl {
 
   void start() {
     asio::co_spawn(io, accept_loop(), asio::detached);
-    thread = std::thread([this] { io.run(); });
+    thread = std::thread([this] {
+      pthread_setname_np(pthread_self(), "test-server");
+      io.run();
+    });
   }
 
   Responder responder_for(const RecordedRequest& request) {
@@ -248,6 +252,11 @@ std::uint16_t TestServer::port() const { return impl_->acceptor.local_endpoint()
 std::vector<RecordedRequest> TestServer::requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->recorded;
+}
+
+std::size_t TestServer::request_count() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->recorded.size();
 }
 
 }  // namespace bv::test

@@ -77,6 +77,7 @@ class TestServer {
   [[nodiscard]] std::uint16_t port() const;
   // Every request received so far, in order of arrival (recorded before it is answered).
   [[nodiscard]] std::vector<RecordedRequest> requests() const;
+  [[nodiscard]] std::size_t request_count() const;
 
  private:
   struct Impl;

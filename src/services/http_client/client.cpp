@@ -1,5 +1,7 @@
 #include "services/http_client/client.hpp"
 
+#include <openssl/ssl.h>
+
 #include <mutex>
 
 #include "services/http_client/headers.hpp"
@@ -15,7 +17,12 @@ constexpr long total_limit_ms = 15'000;
 
 void init_curl_once() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // OpenSSL's exit-time cleanup would tear down per-thread state while pool threads that
+    // still hold it are being joined; leave teardown to the process exit instead.
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 Result<EasyHandle> build_client() {

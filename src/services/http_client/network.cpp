@@ -1,10 +1,17 @@
 #include "services/http_client/network.hpp"
 
+#include "services/http_client/poller.hpp"
+
 #include <asio/associated_executor.hpp>
 #include <asio/async_result.hpp>
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -12,8 +19,6 @@
 namespace bv {
 
 namespace {
-
-constexpr int idle_poll_ms = 1000;
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   static_cast<Transfer*>(user)->response_body.append(data, size * count);
@@ -46,30 +51,42 @@ Result<HttpReply> outcome(Transfer& transfer, CURLcode code) {
   return reply;
 }
 
-// One thread drives every transfer through a multi handle; name lookups run on libcurl's
-// resolver threads, so this loop never blocks on one request.
+// One thread drives every transfer through a multi handle, acting only on the sockets that are
+// ready, so a thousand waiting requests cost nothing while they wait. Name lookups run on
+// libcurl's resolver threads and never hold this loop up.
 class Network {
  public:
+  using Clock = std::chrono::steady_clock;
+
   Network() {
     init_curl_once();
     multi_ = curl_multi_init();
-    if (multi_ != nullptr) thread_ = std::thread([this] { run(); });
+    if (multi_ == nullptr || !poller_.usable()) return;
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, on_socket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, on_timer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    thread_ = std::thread([this] {
+      pthread_setname_np(pthread_self(), "bv-network");
+      run();
+    });
   }
   Network(const Network&) = delete;
   Network& operator=(const Network&) = delete;
   ~Network() {
-    if (multi_ == nullptr) return;
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      poller_.wake();
+      thread_.join();
     }
-    curl_multi_wakeup(multi_);
-    thread_.join();
-    curl_multi_cleanup(multi_);
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
   }
 
   void submit(std::unique_ptr<Transfer> transfer) {
-    if (multi_ == nullptr) {
+    if (!thread_.joinable()) {
       transfer->done(fail(AppError::Client{"cannot start the network engine"}));
       return;
     }
@@ -77,22 +94,58 @@ class Network {
       std::lock_guard lock(mutex_);
       incoming_.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(multi_);
+    poller_.wake();
   }
 
  private:
+  static int on_socket(CURL* /*easy*/, curl_socket_t socket, int what, void* self, void* /*socketp*/) {
+    auto& poller = static_cast<Network*>(self)->poller_;
+    if (what == CURL_POLL_REMOVE) {
+      poller.forget(socket);
+    } else {
+      poller.watch(socket, (what & CURL_POLL_IN) != 0, (what & CURL_POLL_OUT) != 0);
+    }
+    return 0;
+  }
+
+  static int on_timer(CURLM* /*multi*/, long timeout_ms, void* self) {
+    auto& deadline = static_cast<Network*>(self)->deadline_;
+    if (timeout_ms < 0) {
+      deadline.reset();
+    } else {
+      deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    }
+    return 0;
+  }
+
   void run() {
     while (take_incoming()) {
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      finish_completed();
-      curl_multi_poll(multi_, nullptr, 0, idle_poll_ms, nullptr);
+      for (const auto& ready : poller_.wait(time_to_deadline())) {
+        const int mask = (ready.readable ? CURL_CSELECT_IN : 0) | (ready.writable ? CURL_CSELECT_OUT : 0);
+        act(ready.fd, mask);
+      }
+      if (deadline_ && Clock::now() >= *deadline_) {
+        deadline_.reset();
+        act(CURL_SOCKET_TIMEOUT, 0);
+      }
     }
     for (auto& [easy, transfer] : active_) {
       curl_multi_remove_handle(multi_, easy);
-      transfer->done(fail(AppError::Network{"the network engine stopped"}));
+      transfer->done(fail(AppError::Network{stopped_message}));
     }
     active_.clear();
+  }
+
+  std::chrono::milliseconds time_to_deadline() const {
+    if (!deadline_) return std::chrono::milliseconds(-1);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
+  }
+
+  void act(curl_socket_t socket, int mask) {
+    int running = 0;
+    curl_multi_socket_action(multi_, socket, mask, &running);
+    finish_completed();
   }
 
   // Adds what was submitted since the last round; false once the engine is stopping.
@@ -102,7 +155,7 @@ class Network {
       std::lock_guard lock(mutex_);
       arrived.swap(incoming_);
       if (stopping_) {
-        for (auto& transfer : arrived) transfer->done(fail(AppError::Network{"the network engine stopped"}));
+        for (auto& transfer : arrived) transfer->done(fail(AppError::Network{stopped_message}));
         return false;
       }
     }
@@ -132,11 +185,16 @@ class Network {
     }
   }
 
+  static constexpr const char* stopped_message = "the network engine stopped";
+
   CURLM* multi_ = nullptr;
+  SocketPoller poller_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Transfer>> incoming_;
   bool stopping_ = false;
-  std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;  // network thread only
+  // Touched by the network thread only.
+  std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_;
+  std::optional<Clock::time_point> deadline_;
   std::thread thread_;
 };
 

@@ -1,0 +1,185 @@
+// Two figures of the API client against the loopback HTTPS test server:
+//  1. per-request time of 200 sequential api_get calls, against a bare libcurl loop that also
+//     makes a fresh handle and connection per request but has its root store loaded already;
+//  2. wall time and peak thread count of 1,000 requests in flight, each held 1 s by the server.
+#include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/resource.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/use_future.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "services/http_client/http_client.hpp"
+#include "services/http_client/testing.hpp"
+#include "support/test_server.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using bv::test::Reply;
+using bv::test::TestCa;
+using bv::test::TestServer;
+
+constexpr int sequential_requests = 200;
+constexpr int warm_up_requests = 10;
+constexpr int rounds = 5;
+constexpr int in_flight_requests = 1000;
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+int current_threads() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+// The floor: what a fresh TLS request costs libcurl alone.
+class BareCurl {
+ public:
+  explicit BareCurl(const std::string& ca_pem) : store_(X509_STORE_new()) {
+    BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    X509_STORE_add_cert(store_, cert);
+    X509_free(cert);
+    BIO_free(bio);
+  }
+  ~BareCurl() { X509_STORE_free(store_); }
+  BareCurl(const BareCurl&) = delete;
+  BareCurl& operator=(const BareCurl&) = delete;
+
+  bool get(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, use_store);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, store_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    const bool ok = curl_easy_perform(easy) == CURLE_OK;
+    curl_easy_cleanup(easy);
+    return ok;
+  }
+
+ private:
+  static CURLcode use_store(CURL*, void* ssl_ctx, void* store) {
+    X509_STORE_up_ref(static_cast<X509_STORE*>(store));
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+  }
+  static size_t collect(char* data, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+  }
+  X509_STORE* store_;
+};
+
+// Sequential requests from inside one task, as a command makes them.
+bv::Task<Clock::duration> api_get_sequence(int count) {
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    if (!co_await bv::api_get("/bench.php", std::nullopt)) std::printf("  (an api_get failed)\n");
+  }
+  co_return Clock::now() - start;
+}
+
+Clock::duration api_get_round(int count) {
+  return asio::co_spawn(bv::worker_pool(), api_get_sequence(count), asio::use_future).get();
+}
+
+Clock::duration bare_round(BareCurl& bare, const std::string& url, int count) {
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    if (!bare.get(url)) std::printf("  (a bare request failed)\n");
+  }
+  return Clock::now() - start;
+}
+
+// Alternating rounds, so that both sides see the same machine.
+void sequential_figure(const std::string& url, const std::string& ca_pem) {
+  BareCurl bare(ca_pem);
+  bare_round(bare, url, warm_up_requests);
+  api_get_round(warm_up_requests);
+  Clock::duration bare_total{};
+  Clock::duration api_total{};
+  for (int round = 0; round < rounds; ++round) {
+    bare_total += bare_round(bare, url, sequential_requests / rounds);
+    api_total += api_get_round(sequential_requests / rounds);
+  }
+  const double bare_ms = millis(bare_total) / sequential_requests;
+  const double api_ms = millis(api_total) / sequential_requests;
+  std::printf("%d sequential HTTPS GETs, a fresh handle and connection each\n", sequential_requests);
+  std::printf("  bare libcurl loop, roots preloaded: %.3f ms/request\n", bare_ms);
+  std::printf("  api_get:                            %.3f ms/request\n", api_ms);
+  std::printf("  ratio: %.2f (target <= 1.2)\n", api_ms / bare_ms);
+}
+
+bv::Task<void> one_held_request(std::atomic<int>& done, std::atomic<int>& failed) {
+  auto result = co_await bv::api_get("/held.php", std::nullopt);
+  if (!result) failed.fetch_add(1);
+  done.fetch_add(1);
+}
+
+void raise_open_file_limit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void in_flight_figure(const TestServer& server) {
+  const std::size_t before = server.request_count();
+  std::optional<double> all_arrived_s;
+  std::atomic<int> done = 0;
+  std::atomic<int> failed = 0;
+  int peak_threads = current_threads();
+  const auto start = Clock::now();
+  for (int i = 0; i < in_flight_requests; ++i) bv::spawn_detached(one_held_request(done, failed));
+  while (done.load() < in_flight_requests) {
+    peak_threads = std::max(peak_threads, current_threads());
+    if (!all_arrived_s && server.request_count() - before == in_flight_requests) {
+      all_arrived_s = millis(Clock::now() - start) / 1000.0;
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+  const double wall_s = millis(Clock::now() - start) / 1000.0;
+  std::printf("%d HTTPS requests in flight, each reply held 1 s\n", in_flight_requests);
+  std::printf("  wall time: %.2f s (target < 2 s)\n", wall_s);
+  std::printf("  peak threads: %d (target < 16)\n", peak_threads);
+  if (all_arrived_s) std::printf("  (all requests had reached the server after %.2f s)\n", *all_arrived_s);
+  if (failed.load() != 0) std::printf("  (%d requests failed)\n", failed.load());
+}
+
+}  // namespace
+
+int main() {
+  raise_open_file_limit();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  TestCa ca;
+  TestServer server(ca.issue_loopback());
+  server.on("GET", "/bench.php", Reply::json({{"ok", true}, {"n", 1}}));
+  Reply held = Reply::json({{"ok", true}});
+  held.delay_before_head = 1s;
+  server.on("GET", "/held.php", held);
+  bv::http_testing::ScopedClientOverride target(server.base_url(), ca.cert_pem());
+
+  sequential_figure(server.base_url() + "/bench.php", ca.cert_pem());
+  in_flight_figure(server);
+  return 0;
+}
