@@ -43,22 +43,43 @@ INSTANTIATE_TEST_SUITE_P(
         TransportCase{"delay_before_head_within_limit", {.body = ok_body, .delay_before_head = 300ms}, ok_outcome}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Unreachable, RefusedConnectionIsNetworkWithLibcurlsDescription) {
-  std::string url;
-  {
-    TestServer gone;
-    url = gone.base_url();
+std::string closed_port_url() {
+  TestServer gone;
+  return gone.base_url();
+}
+
+// Stands for the URL of a loopback port that nobody listens on.
+constexpr const char* closed_port = "(closed port)";
+
+std::string resolved(const std::string& url) { return url == closed_port ? closed_port_url() : url; }
+
+struct UnreachableCase {
+  const char* name;
+  std::string base_url;
+  std::string proxy;  // http_proxy, when not empty
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* out) { *out << c.name; }
+
+class Unreachable : public ClientTest, public ::testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(Unreachable, IsNetworkWithLibcurlsDescription) {
+  if (!GetParam().proxy.empty()) {
+    env.set("http_proxy", resolved(GetParam().proxy)).unset("no_proxy").unset("NO_PROXY");
   }
-  http_testing::ScopedClientOverride target(url);
+  http_testing::ScopedClientOverride target(resolved(GetParam().base_url));
   const auto result = get("/x.php");
   ASSERT_EQ(outcome(result), "network");
   EXPECT_FALSE(result.error().as<AppError::Network>()->text.empty());
 }
 
-TEST(Unreachable, UnusableUrlIsNetwork) {
-  http_testing::ScopedClientOverride target("nosuchscheme://127.0.0.1");
-  EXPECT_EQ(outcome(get("/x.php")), "network");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unreachable,
+    ::testing::Values(UnreachableCase{"refused", closed_port, ""},
+                      UnreachableCase{"unknown_host", "http://support.invalid/api", ""},
+                      UnreachableCase{"unusable_url", "nosuchscheme://127.0.0.1", ""},
+                      UnreachableCase{"proxy_refused", "http://support.invalid/api", closed_port}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The 15-second limit is the client's whole contract on duration: both halves, real time.
 TEST_F(ClientTest, LimitBeforeTheHeadIsNetwork) {
