@@ -16,7 +16,7 @@ struct CommandCase {
   const char* args;
   const char* method;
   const char* target;
-  const char* body;  // empty for a GET
+  const char* body;  // empty for a GET; null: the machine's report (diagnostics_submit_test.cpp)
 };
 
 const CommandCase commands[] = {
@@ -45,6 +45,7 @@ const CommandCase commands[] = {
      R"({"broadcast_id":-3})"},
     {"redeem_as_given", "codes_redeem", R"({"code":" ab12 "})", "POST", "/codes/redeem.php", R"({"code":" ab12 "})"},
     {"redeem_empty", "codes_redeem", R"({"code":""})", "POST", "/codes/redeem.php", R"({"code":""})"},
+    {"diagnostics_submit", "diagnostics_submit", "{}", "POST", "/diagnostics/report.php", nullptr},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.label; }
@@ -63,9 +64,11 @@ TEST_P(EveryCommand, SendsItsRequestWithTheTokenAndAnswersTheWholeReply) {
   auto request = only_request();
   EXPECT_EQ(request.method, c.method);
   EXPECT_EQ(request.target, c.target);
-  EXPECT_EQ(request.body, c.body);
+  if (c.body) {
+    EXPECT_EQ(request.body, c.body);
+  }
   EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + test_token);
-  if (*c.body != '\0') {
+  if (std::string_view(c.method) == "POST") {
     EXPECT_EQ(request.header("Content-Type"), "application/json");
   }
 }
@@ -125,13 +128,6 @@ std::vector<CommandCase> all_but_detail() {
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryCommand, ::testing::ValuesIn(commands), label);
 INSTANTIATE_TEST_SUITE_P(Table, EveryCommandButDetail, ::testing::ValuesIn(all_but_detail()), label);
-
-TEST_F(SupportCommandTest, DiagnosticsWithoutASessionAnswersNoSessionAndSendsNothing) {
-  auto answer = harness.call("diagnostics_submit", Json::object());
-  EXPECT_FALSE(answer.resolved);
-  EXPECT_EQ(answer.json, R"({"key":"no_session","message":"Zavolej nejdřív auth_bootstrap."})");
-  EXPECT_TRUE(server.requests().empty());
-}
 
 TEST_F(SupportCommandTest, ArgumentFailuresAreTheFrameworksTextAndSendNothing) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
