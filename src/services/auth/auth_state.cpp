@@ -20,4 +20,15 @@ Task<Result<std::string>> require_token(const AuthState& state) {
   co_return std::move(*token);
 }
 
+Task<std::optional<PersistedSession>> held_session(const AuthState& state) {
+  auto guard = co_await state.session->read();
+  if (!guard->has_value()) co_return std::nullopt;
+  co_return clone_persisted_session(**guard);
+}
+
+Task<void> hold_session(const AuthState& state, const PersistedSession& session) {
+  auto guard = co_await state.session->write();
+  *guard = clone_persisted_session(session);
+}
+
 }  // namespace bv

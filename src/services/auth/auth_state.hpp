@@ -12,11 +12,16 @@
 namespace bv {
 
 using SessionLock = AsyncRwLock<std::optional<PersistedSession>>;
+// Taken for writing around a whole sign-in, sign-up or sign-out, so that of two that overlap
+// the one asked for later wins, in memory and on disk alike. Always taken before the session
+// lock, never while holding it.
+using SignOrderLock = AsyncRwLock<bool>;
 
 // The one application state: the held session behind an async reader-writer lock.
-// Copies share the lock.
+// Copies share the locks.
 struct AuthState {
   std::shared_ptr<SessionLock> session;
+  std::shared_ptr<SignOrderLock> sign_order = std::make_shared<SignOrderLock>();
 };
 
 [[nodiscard]] AuthState make_auth_state();
@@ -25,5 +30,10 @@ struct AuthState {
 [[nodiscard]] Task<std::optional<std::string>> current_token(const AuthState& state);
 // The same, or AppError::Api{"no_session", "Zavolej nejdřív auth_bootstrap."}.
 [[nodiscard]] Task<Result<std::string>> require_token(const AuthState& state);
+
+// A copy of the held session taken under a brief read lock, or none.
+[[nodiscard]] Task<std::optional<PersistedSession>> held_session(const AuthState& state);
+// Replaces whatever is held with a copy of `session` under a brief write lock.
+[[nodiscard]] Task<void> hold_session(const AuthState& state, const PersistedSession& session);
 
 }  // namespace bv
