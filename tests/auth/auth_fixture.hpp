@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,22 @@
 #include "services/http_client/testing.hpp"
 #include "support/run_task.hpp"
 #include "support/test_server.hpp"
+
+namespace bv {
+
+// Readable failures: records print as their JSON text.
+inline void PrintTo(const UserDto& user, std::ostream* out) {
+  std::string text;
+  write_user_dto_json(user, text);
+  *out << text;
+}
+inline void PrintTo(const PersistedSession& session, std::ostream* out) {
+  std::string text;
+  write_persisted_session_json(session, text);
+  *out << text;
+}
+
+}  // namespace bv
 
 namespace bv::test {
 

@@ -98,6 +98,7 @@ TEST_F(Bootstrap, RegistersWhenNoStoredSessionIsUsable) {
   };
   registration_answers_fresh();
   for (const auto& [name, prepare] : cases) {
+    state = make_auth_state();
     fs::remove_all(data_dir);
     fs::create_directories(data_dir);
     prepare();

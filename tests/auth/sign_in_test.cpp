@@ -153,7 +153,7 @@ TEST_F(SignIn, OverASessionWithoutDeviceIdStoresNone) {
   EXPECT_FALSE(session->device_id.has_value());
 }
 
-TEST_F(SignIn, FailuresLeaveTheHeldSessionAndFile) {
+TEST_F(SignIn, FailuresLeaveTheHeldSession) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -301,6 +301,7 @@ TEST_F(SignOut, WithoutASessionSendsNothingButStillRemovesTheFile) {
 
 TEST_F(SignOut, HoldsTheReadLockDuringItsRequest) {
   hold(session_expiring_in(-100));
+  fs::remove(session_file);
   server.on("POST", "/auth/device.php",
             ok_reply({{"token", "device-2"}, {"expires_at", test::now_seconds() + 3600}}));
   auto hanging = ok_reply(Json::object());

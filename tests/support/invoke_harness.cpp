@@ -25,7 +25,16 @@ std::vector<Answer> RecordingChannel::answers() {
   return answers_;
 }
 
-InvokeHarness::InvokeHarness() { states_.manage(make_auth_state()); }
+InvokeHarness::InvokeHarness() {
+  env_.set("XDG_DATA_HOME", home_.path() / "local").set("XDG_CONFIG_HOME", home_.path() / "roaming");
+  point_client_at("http://127.0.0.1:1");
+  states_.manage(make_auth_state());
+}
+
+void InvokeHarness::point_client_at(const std::string& base_url) {
+  client_.reset();  // one override at a time: its end restores the built-in address
+  client_.emplace(base_url);
+}
 
 std::shared_ptr<RecordingChannel> InvokeHarness::start(std::string name, Json args) {
   auto channel = std::make_shared<RecordingChannel>();

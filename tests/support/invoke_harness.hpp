@@ -10,8 +10,11 @@
 
 #include "core/json.hpp"
 #include "services/auth/auth_state.hpp"
+#include "services/http_client/testing.hpp"
 #include "shell/invoke.hpp"
 #include "shell/state_manager.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace bv::testing {
 
@@ -55,7 +58,15 @@ class InvokeHarness {
   // Starts the call and waits for its answer; a missing answer fails the test.
   Answer call(std::string name, Json args = Json::object());
 
+  // Sends the client's requests to `base_url` (by default a loopback port nobody listens on).
+  void point_client_at(const std::string& base_url);
+
  private:
+  // Commands that reach the disk or the server stay inside the test: the per-user folders
+  // point into a temporary folder, and no request leaves the machine.
+  test::TempDir home_;
+  test::ScopedEnv env_;
+  std::optional<http_testing::ScopedClientOverride> client_;
   shell::StateManager states_;
 };
 
