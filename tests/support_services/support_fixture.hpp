@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "services/http_client/testing.hpp"
+#include "services/auth/auth_state.hpp"
 #include "support/invoke_harness.hpp"
 #include "support/run_task.hpp"
 #include "support/scoped_env.hpp"
@@ -20,11 +20,6 @@ namespace bv::test {
 inline constexpr const char* test_token = "tok-1";
 inline constexpr const char* offline_message = "Server nedostupný a návod ještě není uložený offline.";
 
-inline Task<void> hold_session(AuthState state, PersistedSession session) {
-  auto guard = co_await state.session->write();
-  *guard = std::move(session);
-}
-
 // Commands called the way the page calls them, against a loopback server, with the per-user
 // folders in a temporary home.
 class SupportCommandTest : public ::testing::Test {
@@ -33,6 +28,7 @@ class SupportCommandTest : public ::testing::Test {
     env.set("XDG_DATA_HOME", (home.path() / "local").string())
         .set("XDG_CONFIG_HOME", (home.path() / "roaming").string());
     for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) env.unset(proxy);
+    harness.point_client_at(server.base_url());
   }
 
   void sign_in() {
@@ -65,7 +61,6 @@ class SupportCommandTest : public ::testing::Test {
   TempDir home;
   ScopedEnv env;
   TestServer server;
-  http_testing::ScopedClientOverride target{server.base_url()};
   testing::InvokeHarness harness;
 };
 
