@@ -101,7 +101,10 @@ std::string generate(const std::vector<Entry>& entries, const std::string& ns) {
 bool collect(const fs::path& root, std::vector<Entry>& entries) {
   for (const auto& item : fs::recursive_directory_iterator(root)) {
     if (!item.is_regular_file()) continue;
-    Entry entry{"/" + fs::relative(item.path(), root).generic_string(), read_file(item.path()), {}};
+    // Appending, not "/" + string: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    std::string path = "/";
+    path += fs::relative(item.path(), root).generic_string();
+    Entry entry{std::move(path), read_file(item.path()), {}};
     if (entry.path.find_first_of("\"\\") != std::string::npos) {
       std::fprintf(stderr, "embed_assets: unusable file name %s\n", entry.path.c_str());
       return false;
