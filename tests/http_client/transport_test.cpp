@@ -171,5 +171,13 @@ TEST_F(Https, BuiltInRootsDoNotTrustTheTestCaWhateverTheSystemStoreHolds) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST(BuiltInRoots, HoldEveryCertificateOfTheBundleEmbeddedAtBuildTime) {
+  std::ifstream bundle(BV_TEST_CA_BUNDLE);
+  std::size_t certificates = 0;
+  for (std::string line; std::getline(bundle, line);) certificates += line == "-----BEGIN CERTIFICATE-----" ? 1 : 0;
+  ASSERT_GT(certificates, 0U);
+  EXPECT_EQ(http_testing::embedded_root_count(), certificates);
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -45,6 +45,11 @@ ScopedClientOverride::ScopedClientOverride(std::string base_url, const std::stri
   overrides().roots = std::move(roots);
 }
 
+std::size_t embedded_root_count() {
+  const RootStore& store = embedded_roots();
+  return store ? static_cast<std::size_t>(sk_X509_OBJECT_num(X509_STORE_get0_objects(store.get()))) : 0;
+}
+
 ScopedClientOverride::~ScopedClientOverride() {
   std::lock_guard lock(overrides().mutex);
   overrides().base_url.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace bv::http_testing {
@@ -14,5 +15,8 @@ class ScopedClientOverride {
   ScopedClientOverride& operator=(const ScopedClientOverride&) = delete;
   ~ScopedClientOverride();
 };
+
+// How many certificates the built-in root store holds (built on first use, like a request would).
+[[nodiscard]] std::size_t embedded_root_count();
 
 }  // namespace bv::http_testing

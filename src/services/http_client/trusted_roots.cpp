@@ -10,14 +10,10 @@ namespace bv {
 // Generated from the build machine's CA bundle.
 std::span<const unsigned char> embedded_ca_bundle();
 
-namespace {
-
 const RootStore& embedded_roots() {
   static const RootStore store = parse_roots(embedded_ca_bundle());
   return store;
 }
-
-}  // namespace
 
 RootStore parse_roots(std::span<const unsigned char> pem) {
   RootStore store(X509_STORE_new(), X509_STORE_free);

@@ -13,6 +13,9 @@ using RootStore = std::shared_ptr<X509_STORE>;
 // Every certificate of a PEM bundle in one store; null when none could be read.
 [[nodiscard]] RootStore parse_roots(std::span<const unsigned char> pem);
 
+// The store built from the embedded bundle, once per process.
+[[nodiscard]] const RootStore& embedded_roots();
+
 // The SSL context callback of every handle: verification uses the process's one root store,
 // built from the embedded bundle at first use.
 CURLcode use_trusted_roots(CURL* easy, void* ssl_ctx, void* unused);
