@@ -27,6 +27,8 @@ void init_curl_once() {
 
 Result<EasyHandle> build_client() {
   init_curl_once();
+  // Built here on first use, on the caller's thread, so the network thread never waits for it.
+  if (!active_roots()) return fail(AppError::Client{"cannot load the built-in root certificates"});
   EasyHandle easy(curl_easy_init());
   if (!easy) return fail(AppError::Client{"cannot create an HTTP client"});
   CURL* e = easy.get();

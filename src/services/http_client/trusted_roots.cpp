@@ -31,9 +31,13 @@ RootStore parse_roots(std::span<const unsigned char> pem) {
   return added > 0 ? store : nullptr;
 }
 
-CURLcode use_trusted_roots(CURL* /*easy*/, void* ssl_ctx, void* /*unused*/) {
+RootStore active_roots() {
   RootStore store = roots_override();
-  if (!store) store = embedded_roots();
+  return store ? store : embedded_roots();
+}
+
+CURLcode use_trusted_roots(CURL* /*easy*/, void* ssl_ctx, void* /*unused*/) {
+  const RootStore store = active_roots();
   if (!store || X509_STORE_up_ref(store.get()) != 1) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ssl_ctx), store.get());
   return CURLE_OK;

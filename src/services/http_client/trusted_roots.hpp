@@ -16,8 +16,11 @@ using RootStore = std::shared_ptr<X509_STORE>;
 // The store built from the embedded bundle, once per process.
 [[nodiscard]] const RootStore& embedded_roots();
 
-// The SSL context callback of every handle: verification uses the process's one root store,
-// built from the embedded bundle at first use.
+// The store that verification uses now: the embedded one unless a test replaced it; null when
+// it could not be built.
+[[nodiscard]] RootStore active_roots();
+
+// The SSL context callback of every handle: it hands over the active store.
 CURLcode use_trusted_roots(CURL* easy, void* ssl_ctx, void* unused);
 
 }  // namespace bv
