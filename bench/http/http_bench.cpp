@@ -143,7 +143,7 @@ void raise_open_file_limit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-void in_flight_figure(const TestServer& server) {
+void in_flight_figure(const TestServer& server, const char* scheme) {
   const std::size_t before = server.request_count();
   std::optional<double> all_arrived_s;
   std::atomic<int> done = 0;
@@ -159,11 +159,18 @@ void in_flight_figure(const TestServer& server) {
     std::this_thread::sleep_for(2ms);
   }
   const double wall_s = millis(Clock::now() - start) / 1000.0;
-  std::printf("%d HTTPS requests in flight, each reply held 1 s\n", in_flight_requests);
+  std::printf("%d %s requests in flight, each reply held 1 s\n", in_flight_requests, scheme);
   std::printf("  wall time: %.2f s (target < 2 s)\n", wall_s);
   std::printf("  peak threads: %d (target < 16)\n", peak_threads);
   if (all_arrived_s) std::printf("  (all requests had reached the server after %.2f s)\n", *all_arrived_s);
   if (failed.load() != 0) std::printf("  (%d requests failed)\n", failed.load());
+}
+
+void serve_bench_routes(TestServer& server) {
+  server.on("GET", "/bench.php", Reply::json({{"ok", true}, {"n", 1}}));
+  Reply held = Reply::json({{"ok", true}});
+  held.delay_before_head = 1s;
+  server.on("GET", "/held.php", held);
 }
 
 }  // namespace
@@ -172,14 +179,17 @@ int main() {
   raise_open_file_limit();
   curl_global_init(CURL_GLOBAL_DEFAULT);
   TestCa ca;
-  TestServer server(ca.issue_loopback());
-  server.on("GET", "/bench.php", Reply::json({{"ok", true}, {"n", 1}}));
-  Reply held = Reply::json({{"ok", true}});
-  held.delay_before_head = 1s;
-  server.on("GET", "/held.php", held);
-  bv::http_testing::ScopedClientOverride target(server.base_url(), ca.cert_pem());
-
-  sequential_figure(server.base_url() + "/bench.php", ca.cert_pem());
-  in_flight_figure(server);
+  TestServer https_server(ca.issue_loopback());
+  serve_bench_routes(https_server);
+  {
+    bv::http_testing::ScopedClientOverride target(https_server.base_url(), ca.cert_pem());
+    sequential_figure(https_server.base_url() + "/bench.php", ca.cert_pem());
+    in_flight_figure(https_server, "HTTPS");
+  }
+  // The same without TLS: what the engine itself costs.
+  TestServer http_server;
+  serve_bench_routes(http_server);
+  bv::http_testing::ScopedClientOverride target(http_server.base_url());
+  in_flight_figure(http_server, "plain HTTP");
   return 0;
 }
