@@ -10,14 +10,19 @@ import { by, Keys, until } from './lib/webdriver.mjs';
 // The page polls every 3 s; give each admin action two polls and some slack to show.
 const POLLED_MS = 10_000;
 
-scenario('a live session: waiting, a chat with the admin, a pushed guide, the end confirmed', async (run) => {
-  const app = await run.launch();
+/** Redeems a live-session code; gives back the session's id once the page is waiting. */
+async function openLiveSession(run, app) {
   await finishWelcome(app);
   await redeem(app, 'ZIVA01');
-  const path = await waitForLocation(app, /^\/session\/\d+$/);
-  const id = path.split('/').pop();
+  const id = (await waitForLocation(app, /^\/session\/\d+$/)).split('/').pop();
   await app.waitFor(by.text('Živá session'));
   await app.waitFor(by.text('Čeká se, až se admin připojí…'));
+  return id;
+}
+
+scenario('a live session: waiting, the diagnostics, a chat with the admin, a pushed guide', async (run) => {
+  const app = await run.launch();
+  const id = await openLiveSession(run, app);
   const [session] = await run.server.admin('sessions', '--status', 'waiting');
   assert.equal(String(session.id), id);
   await until('the diagnostics report of the session', async () =>
@@ -45,18 +50,23 @@ scenario('a live session: waiting, a chat with the admin, a pushed guide, the en
     return seen.length > 0 && seen;
   });
   assert.deepEqual([report.source, String(report.session_id)], ['session', id]);
+}, { skip: pending.session });
 
-  await app.back();
-  await waitForLocation(app, /^\/session\/\d+$/);
-  await app.click(by.button('Ukončit'), POLLED_MS);
+scenario('ending a live session asks first: cancel keeps it, OK ends it', async (run) => {
+  const app = await run.launch();
+  const id = await openLiveSession(run, app);
+  await run.server.admin('join', id, '--name', 'Jana');
+  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
+
+  await app.click(by.button('Ukončit'));
   assert.equal(await app.answerConfirm(false), 'Opravdu ukončit session?');
   await app.waitFor(by.button('Ukončit'));
   assert.equal(await location(app), `/session/${id}`, 'cancelling keeps the page');
+  assert.equal((await run.server.admin('sessions'))[0].status, 'active');
 
   await app.click(by.button('Ukončit'));
   await app.answerConfirm(true);
   await waitForLocation(app, /^\/$/);
   await app.waitFor(by.text(cs.home_enter_code));
-  const [ended] = await run.server.admin('sessions');
-  assert.equal(ended.status, 'ended');
-}, { skip: pending.session });
+  assert.equal((await run.server.admin('sessions'))[0].status, 'ended');
+}, { skip: pending.session || pending.dialog });
