@@ -93,6 +93,11 @@ export class Session {
     return this.command('POST', '/execute/sync', { script, args });
   }
 
+  /** Runs `script` with a callback as its last argument; answers what the script passes to it. */
+  executeAsync(script, args = []) {
+    return this.command('POST', '/execute/async', { script, args });
+  }
+
   screenshot() {
     return this.command('GET', '/screenshot');
   }
