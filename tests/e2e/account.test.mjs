@@ -2,7 +2,6 @@
 
 import assert from 'node:assert/strict';
 import { scenario } from './lib/harness.mjs';
-import { pending } from './lib/pending.mjs';
 import { finishWelcome } from './lib/steps.mjs';
 import { cs } from './lib/texts.mjs';
 import { by, Keys } from './lib/webdriver.mjs';
@@ -41,4 +40,4 @@ scenario('sign-up, sign-out and sign-in on the settings page', async (run) => {
   await app.click(by.button(cs.settings_login));
   await app.waitFor(by.text('Jana Nová'));
   await app.waitFor(by.button(cs.settings_logout));
-}, { skip: pending.session });
+});

@@ -2,7 +2,6 @@
 
 import assert from 'node:assert/strict';
 import { scenario } from './lib/harness.mjs';
-import { pending } from './lib/pending.mjs';
 import { finishWelcome, location, redeem, waitForLocation } from './lib/steps.mjs';
 import { cs } from './lib/texts.mjs';
 import { by, until } from './lib/webdriver.mjs';
@@ -47,7 +46,7 @@ scenario('a guide code plays through a question branch to the end, reported to t
   await app.waitFor(by.text('Nejde Wi-Fi'));
   await app.waitFor(by.text('dokončeno'));
   await app.waitFor(by.textContaining('kód · '));
-}, { skip: pending.session });
+});
 
 scenario('a guide opened once opens again from the offline copy when the server is gone', async (run) => {
   const app = await run.launch();
@@ -64,4 +63,4 @@ scenario('a guide opened once opens again from the offline copy when the server 
   await app.waitFor(by.text('Najdi router'));
   await app.click(by.button(cs.guide_next));
   await app.waitFor(by.text('Vypni ho a počkej'));
-}, { skip: pending.session });
+});

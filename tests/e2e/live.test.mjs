@@ -50,7 +50,7 @@ scenario('a live session: waiting, the diagnostics, a chat with the admin, a pus
     return seen.length > 0 && seen;
   });
   assert.deepEqual([report.source, String(report.session_id)], ['session', id]);
-}, { skip: pending.session });
+});
 
 scenario('ending a live session asks first: cancel keeps it, OK ends it', async (run) => {
   const app = await run.launch();
@@ -69,4 +69,4 @@ scenario('ending a live session asks first: cancel keeps it, OK ends it', async 
   await waitForLocation(app, /^\/$/);
   await app.waitFor(by.text(cs.home_enter_code));
   assert.equal((await run.server.admin('sessions'))[0].status, 'ended');
-}, { skip: pending.session || pending.dialog });
+}, { skip: pending.dialog });

@@ -2,7 +2,6 @@
 
 import assert from 'node:assert/strict';
 import { scenario } from './lib/harness.mjs';
-import { pending } from './lib/pending.mjs';
 import { finishWelcome } from './lib/steps.mjs';
 import { cs, en } from './lib/texts.mjs';
 import { by } from './lib/webdriver.mjs';
@@ -15,7 +14,7 @@ scenario('first start leads through the welcome slides to the home page', async 
   await app.waitFor(by.button(cs.home_browse_catalog));
   assert.equal(await app.execute('return localStorage.getItem("bs.onboarded")'), '1');
   assert.equal((await run.server.admin('devices')).length, 1, 'the device registered itself once');
-}, { skip: pending.session });
+});
 
 scenario('the failure view replaces every page when the server is down at first start', async (run) => {
   const app = await run.launch();
@@ -36,7 +35,7 @@ scenario('a restart keeps the device session: no second registration', async (ru
   assert.equal(after.length, 1);
   assert.equal(after[0].id, before.id);
   assert.equal(after[0].registrations, 1, 'the stored session was used, not a new registration');
-}, { skip: pending.session });
+});
 
 scenario('the language chosen in the settings stays after a restart', async (run) => {
   const app = await run.launch();
@@ -49,4 +48,4 @@ scenario('the language chosen in the settings stays after a restart', async (run
   await again.waitFor(by.text(en.home_enter_code), 20_000);
   await again.waitFor(by.text(en.app_name));
   assert.equal(await again.execute('return document.documentElement.lang'), 'en');
-}, { skip: pending.session });
+});
