@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <semaphore>
+#include <string>
 
 #include "lib/dispatch.hpp"
 #include "services/auth/auth_state.hpp"
@@ -26,6 +28,24 @@ class SlotChannel : public bv::shell::AnswerChannel {
   Slots& slots_;
 };
 
+// Keeps the one answer of a call, to show what is being timed.
+class FirstAnswer : public bv::shell::AnswerChannel {
+ public:
+  void resolve(std::string json) override { answer_.set_value("resolved " + json); }
+  void reject(std::string json) override { answer_.set_value("rejected " + json); }
+  std::future<std::string> get() { return answer_.get_future(); }
+
+ private:
+  std::promise<std::string> answer_;
+};
+
+std::string one_answer(bv::shell::StateManager& states) {
+  auto channel = std::make_shared<FirstAnswer>();
+  auto answer = channel->get();
+  bv::shell::deliver_invoke(bv::dispatch_command, {"history_list", bv::Json::object(), channel, &states});
+  return answer.get();
+}
+
 // Calls `history_list` `calls` times with at most `in_flight` unanswered; round trips per second.
 double round_trips_per_second(bv::shell::StateManager& states, std::ptrdiff_t in_flight, long calls) {
   Slots slots(in_flight);
@@ -45,6 +65,7 @@ double round_trips_per_second(bv::shell::StateManager& states, std::ptrdiff_t in
 int main() {
   bv::shell::StateManager states;
   states.manage(bv::make_auth_state());
+  std::printf("history_list without a session: %s\n", one_answer(states).c_str());
   round_trips_per_second(states, max_in_flight, 10'000);  // warm up: worker threads, allocator
   for (std::ptrdiff_t in_flight : {std::ptrdiff_t{1}, max_in_flight}) {
     const double rate = round_trips_per_second(states, in_flight, 200'000);

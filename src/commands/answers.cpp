@@ -1,7 +1,5 @@
 #include "commands/answers.hpp"
 
-#include <string>
-
 namespace bv {
 
 CommandOutcome answer_reply(Result<Json> reply) {
@@ -22,10 +20,6 @@ CommandOutcome reject_error(const AppError& error) {
 
 CommandOutcome reject_arguments(const ArgumentFailure& failure) {
   return {.resolved = false, .json = to_compact_json(Json(failure.message))};
-}
-
-AppError missing_service(std::string_view service) {
-  return AppError::Generic{"the " + std::string(service) + " service is not available yet"};
 }
 
 }  // namespace bv

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "commands/arguments.hpp"
 #include "commands/command.hpp"
 #include "core/app_error.hpp"
@@ -22,8 +20,5 @@ namespace bv {
 [[nodiscard]] CommandOutcome reject_error(const AppError& error);
 // The framework's argument failure: a JSON string, not a CommandError.
 [[nodiscard]] CommandOutcome reject_arguments(const ArgumentFailure& failure);
-
-// Until a command's service lands, the command fails with AppError::Generic naming it.
-[[nodiscard]] AppError missing_service(std::string_view service);
 
 }  // namespace bv
