@@ -3,11 +3,8 @@
 namespace bv {
 
 std::optional<UserDtoField> user_dto_field(std::string_view name) {
-  if (name == "id") return UserDtoField::id;
-  if (name == "display_name") return UserDtoField::display_name;
-  if (name == "username") return UserDtoField::username;
-  if (name == "role") return UserDtoField::role;
-  return std::nullopt;
+  static constexpr std::string_view names[] = {"id", "display_name", "username", "role"};
+  return records_detail::field_named<UserDtoField>(names, name);
 }
 
 std::string_view user_dto_expected_text() { return "struct UserDto"; }

@@ -29,4 +29,14 @@ struct UserDtoParts {
 
 inline constexpr std::size_t record_fields = 4;
 
+// The field called `name` in a record whose field names, in field order, are `names`.
+template <class Field>
+[[nodiscard]] std::optional<Field> field_named(const std::string_view (&names)[record_fields],
+                                               std::string_view name) {
+  for (std::size_t i = 0; i < record_fields; ++i) {
+    if (names[i] == name) return static_cast<Field>(i);
+  }
+  return std::nullopt;
+}
+
 }  // namespace bv::records_detail

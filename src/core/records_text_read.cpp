@@ -44,159 +44,139 @@ JsonResult<std::string> read_text(JsonTextReader& reader) {
       reader.failure_at(token->offset, invalid_type_text(describe_json_token(*token), expected_string)));
 }
 
-JsonResult<void> read_user_field(JsonTextReader& reader, UserDtoParts& parts, UserDtoField field) {
-  switch (field) {
-    case UserDtoField::id: return store(parts.id, read_i64(reader));
-    case UserDtoField::display_name: return store(parts.display_name, read_text(reader));
-    case UserDtoField::username: return store(parts.username, read_text(reader));
-    case UserDtoField::role: return store(parts.role, read_text(reader));
-  }
-  return {};
-}
-
-bool user_field_met(const UserDtoParts& parts, UserDtoField field) {
-  switch (field) {
-    case UserDtoField::id: return parts.id.has_value();
-    case UserDtoField::display_name: return parts.display_name.has_value();
-    case UserDtoField::username: return parts.username.has_value();
-    case UserDtoField::role: return parts.role.has_value();
-  }
-  return false;
-}
-
 // A failure found at the closing bracket the reader has just passed.
 JsonFailure failure_at_close(const JsonTextReader& reader, std::string_view text) {
   return reader.failure_at(reader.offset() - 1, text);
 }
 
-JsonResult<UserDto> completed(const JsonTextReader& reader, UserDtoParts&& parts) {
-  auto user = records_detail::complete(std::move(parts));
-  if (!user) return std::unexpected(failure_at_close(reader, user.error()));
-  return std::move(*user);
-}
+// What the object and array readers below need to know of one record.
+struct UserDtoText {
+  using Value = UserDto;
+  using Field = UserDtoField;
+  using Parts = UserDtoParts;
 
-JsonResult<void> wrong_length(const JsonTextReader& reader, JsonResult<std::size_t> count,
-                              std::string_view record) {
-  if (!count) return std::unexpected(std::move(count.error()));
-  if (*count != records_detail::record_fields) {
-    return std::unexpected(failure_at_close(reader, records_detail::invalid_length_text(*count, record)));
-  }
-  return {};
-}
+  static std::optional<Field> field(std::string_view name) { return user_dto_field(name); }
+  static std::string_view expected() { return user_dto_expected_text(); }
 
-JsonResult<UserDto> read_user_dto_object(JsonTextReader& reader) {
-  UserDtoParts parts;
-  auto members = reader.read_members([&](std::string_view name, std::size_t at) -> JsonResult<void> {
-    auto field = user_dto_field(name);
-    if (!field) return reader.skip_value();
-    if (user_field_met(parts, *field)) {
-      return std::unexpected(reader.failure_at(at, records_detail::duplicate_field_text(name)));
-    }
-    return read_user_field(reader, parts, *field);
-  });
-  if (!members) return std::unexpected(std::move(members.error()));
-  return completed(reader, std::move(parts));
-}
-
-JsonResult<UserDto> read_user_dto_array(JsonTextReader& reader) {
-  UserDtoParts parts;
-  auto count = reader.read_elements([&](std::size_t index) -> JsonResult<void> {
-    if (index >= records_detail::record_fields) return reader.skip_value();
-    return read_user_field(reader, parts, static_cast<UserDtoField>(index));
-  });
-  if (auto length = wrong_length(reader, std::move(count), user_dto_expected_text()); !length) {
-    return std::unexpected(std::move(length.error()));
-  }
-  return completed(reader, std::move(parts));
-}
-
-JsonResult<UserDto> user_dto_starting_with(JsonTextReader& reader, const JsonToken& token) {
-  if (token.kind == Kind::object) return read_user_dto_object(reader);
-  if (token.kind == Kind::array) return read_user_dto_array(reader);
-  return std::unexpected(
-      reader.failure_at(token.offset, invalid_type_text(describe_json_token(token), user_dto_expected_text())));
-}
-
-// PersistedSession
-
-enum class SessionField { device_id, token, expires_at, user };
-
-std::optional<SessionField> session_field(std::string_view name) {
-  if (name == "device_id") return SessionField::device_id;
-  if (name == "token") return SessionField::token;
-  if (name == "expires_at") return SessionField::expires_at;
-  if (name == "user") return SessionField::user;
-  return std::nullopt;
-}
-
-struct SessionParts {
-  bool device_id_met = false;
-  std::optional<std::int64_t> device_id;
-  std::optional<std::string> token;
-  std::optional<std::int64_t> expires_at;
-  bool user_met = false;
-  std::optional<UserDto> user;
-
-  [[nodiscard]] bool met(SessionField field) const {
+  static bool met(const Parts& parts, Field field) {
     switch (field) {
-      case SessionField::device_id: return device_id_met;
-      case SessionField::token: return token.has_value();
-      case SessionField::expires_at: return expires_at.has_value();
-      case SessionField::user: return user_met;
+      case Field::id: return parts.id.has_value();
+      case Field::display_name: return parts.display_name.has_value();
+      case Field::username: return parts.username.has_value();
+      case Field::role: return parts.role.has_value();
     }
     return false;
   }
+
+  static JsonResult<void> read(JsonTextReader& reader, Parts& parts, Field field) {
+    switch (field) {
+      case Field::id: return store(parts.id, read_i64(reader));
+      case Field::display_name: return store(parts.display_name, read_text(reader));
+      case Field::username: return store(parts.username, read_text(reader));
+      case Field::role: return store(parts.role, read_text(reader));
+    }
+    return {};
+  }
+
+  static JsonResult<Value> complete(const JsonTextReader& reader, Parts&& parts) {
+    auto user = records_detail::complete(std::move(parts));
+    if (!user) return std::unexpected(failure_at_close(reader, user.error()));
+    return std::move(*user);
+  }
 };
 
-JsonResult<void> read_session_field(JsonTextReader& reader, SessionParts& parts, SessionField field) {
-  switch (field) {
-    case SessionField::device_id:
-      parts.device_id_met = true;
-      return store(parts.device_id, read_optional_i64(reader));
-    case SessionField::token: return store(parts.token, read_text(reader));
-    case SessionField::expires_at: return store(parts.expires_at, read_i64(reader));
-    case SessionField::user:
-      parts.user_met = true;
-      return store(parts.user, read_optional_user_dto_json(reader));
-  }
-  return {};
-}
+enum class SessionField { device_id, token, expires_at, user };
 
-JsonResult<PersistedSession> completed(const JsonTextReader& reader, SessionParts&& parts) {
-  if (!parts.token) return std::unexpected(failure_at_close(reader, records_detail::missing_field_text("token")));
-  if (!parts.expires_at) {
-    return std::unexpected(failure_at_close(reader, records_detail::missing_field_text("expires_at")));
-  }
-  return PersistedSession{.device_id = parts.device_id,
-                          .token = std::move(*parts.token),
-                          .expires_at = *parts.expires_at,
-                          .user = std::move(parts.user)};
-}
+struct SessionText {
+  using Value = PersistedSession;
+  using Field = SessionField;
+  struct Parts {
+    bool device_id_met = false;
+    std::optional<std::int64_t> device_id;
+    std::optional<std::string> token;
+    std::optional<std::int64_t> expires_at;
+    bool user_met = false;
+    std::optional<UserDto> user;
+  };
 
-JsonResult<PersistedSession> read_session_object(JsonTextReader& reader) {
-  SessionParts parts;
+  static std::optional<Field> field(std::string_view name) {
+    static constexpr std::string_view names[] = {"device_id", "token", "expires_at", "user"};
+    return records_detail::field_named<Field>(names, name);
+  }
+  static std::string_view expected() { return persisted_session_expected_text(); }
+
+  static bool met(const Parts& parts, Field field) {
+    switch (field) {
+      case Field::device_id: return parts.device_id_met;
+      case Field::token: return parts.token.has_value();
+      case Field::expires_at: return parts.expires_at.has_value();
+      case Field::user: return parts.user_met;
+    }
+    return false;
+  }
+
+  static JsonResult<void> read(JsonTextReader& reader, Parts& parts, Field field) {
+    switch (field) {
+      case Field::device_id:
+        parts.device_id_met = true;
+        return store(parts.device_id, read_optional_i64(reader));
+      case Field::token: return store(parts.token, read_text(reader));
+      case Field::expires_at: return store(parts.expires_at, read_i64(reader));
+      case Field::user:
+        parts.user_met = true;
+        return store(parts.user, read_optional_user_dto_json(reader));
+    }
+    return {};
+  }
+
+  static JsonResult<Value> complete(const JsonTextReader& reader, Parts&& parts) {
+    if (!parts.token) return std::unexpected(failure_at_close(reader, records_detail::missing_field_text("token")));
+    if (!parts.expires_at) {
+      return std::unexpected(failure_at_close(reader, records_detail::missing_field_text("expires_at")));
+    }
+    return PersistedSession{.device_id = parts.device_id,
+                            .token = std::move(*parts.token),
+                            .expires_at = *parts.expires_at,
+                            .user = std::move(parts.user)};
+  }
+};
+
+// Object form: members in any order, unknown ones skipped, a repeated field refused.
+template <class Record> JsonResult<typename Record::Value> read_object(JsonTextReader& reader) {
+  typename Record::Parts parts;
   auto members = reader.read_members([&](std::string_view name, std::size_t at) -> JsonResult<void> {
-    auto field = session_field(name);
+    auto field = Record::field(name);
     if (!field) return reader.skip_value();
-    if (parts.met(*field)) {
+    if (Record::met(parts, *field)) {
       return std::unexpected(reader.failure_at(at, records_detail::duplicate_field_text(name)));
     }
-    return read_session_field(reader, parts, *field);
+    return Record::read(reader, parts, *field);
   });
   if (!members) return std::unexpected(std::move(members.error()));
-  return completed(reader, std::move(parts));
+  return Record::complete(reader, std::move(parts));
 }
 
-JsonResult<PersistedSession> read_session_array(JsonTextReader& reader) {
-  SessionParts parts;
+// Array form: exactly the fields, in field order.
+template <class Record> JsonResult<typename Record::Value> read_array(JsonTextReader& reader) {
+  typename Record::Parts parts;
   auto count = reader.read_elements([&](std::size_t index) -> JsonResult<void> {
     if (index >= records_detail::record_fields) return reader.skip_value();
-    return read_session_field(reader, parts, static_cast<SessionField>(index));
+    return Record::read(reader, parts, static_cast<typename Record::Field>(index));
   });
-  if (auto length = wrong_length(reader, std::move(count), persisted_session_expected_text()); !length) {
-    return std::unexpected(std::move(length.error()));
+  if (!count) return std::unexpected(std::move(count.error()));
+  if (*count != records_detail::record_fields) {
+    return std::unexpected(
+        failure_at_close(reader, records_detail::invalid_length_text(*count, Record::expected())));
   }
-  return completed(reader, std::move(parts));
+  return Record::complete(reader, std::move(parts));
+}
+
+template <class Record>
+JsonResult<typename Record::Value> read_record(JsonTextReader& reader, const JsonToken& token) {
+  if (token.kind == Kind::object) return read_object<Record>(reader);
+  if (token.kind == Kind::array) return read_array<Record>(reader);
+  return std::unexpected(
+      reader.failure_at(token.offset, invalid_type_text(describe_json_token(token), Record::expected())));
 }
 
 }  // namespace
@@ -204,23 +184,20 @@ JsonResult<PersistedSession> read_session_array(JsonTextReader& reader) {
 JsonResult<UserDto> read_user_dto_json(JsonTextReader& reader) {
   auto token = reader.next_token();
   if (!token) return std::unexpected(std::move(token.error()));
-  return user_dto_starting_with(reader, *token);
+  return read_record<UserDtoText>(reader, *token);
 }
 
 JsonResult<std::optional<UserDto>> read_optional_user_dto_json(JsonTextReader& reader) {
   auto token = reader.next_token();
   if (!token) return std::unexpected(std::move(token.error()));
   if (token->kind == Kind::null) return std::nullopt;
-  return user_dto_starting_with(reader, *token);
+  return read_record<UserDtoText>(reader, *token);
 }
 
 JsonResult<PersistedSession> read_persisted_session_json(JsonTextReader& reader) {
   auto token = reader.next_token();
   if (!token) return std::unexpected(std::move(token.error()));
-  if (token->kind == Kind::object) return read_session_object(reader);
-  if (token->kind == Kind::array) return read_session_array(reader);
-  return std::unexpected(reader.failure_at(
-      token->offset, invalid_type_text(describe_json_token(*token), persisted_session_expected_text())));
+  return read_record<SessionText>(reader, *token);
 }
 
 JsonResult<PersistedSession> persisted_session_from_text(std::string_view text) {

@@ -6,54 +6,56 @@ namespace bv {
 
 namespace {
 
-void append_integer(std::int64_t value, std::string& out) { out += std::to_string(value); }
+// Appends one record object member by member, in the order called.
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::string& out) : out_(out) { out_ += '{'; }
 
-void append_member_name(std::string_view name, std::string& out) {
-  out += '"';
-  out += name;
-  out += "\":";
-}
+  // The member's name and colon; the caller appends the value.
+  std::string& member(std::string_view name) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += '"';
+    out_ += name;
+    out_ += "\":";
+    return out_;
+  }
+  void integer(std::string_view name, std::int64_t value) { member(name) += std::to_string(value); }
+  void text(std::string_view name, std::string_view value) { append_json_string(value, member(name)); }
+  void null(std::string_view name) { member(name) += "null"; }
+  void close() { out_ += '}'; }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
 
 }  // namespace
 
 void write_user_dto_json(const UserDto& user, std::string& out) {
-  out += '{';
-  append_member_name("id", out);
-  append_integer(user.id, out);
-  out += ',';
-  append_member_name("display_name", out);
-  append_json_string(user.display_name, out);
-  out += ',';
-  append_member_name("username", out);
-  append_json_string(user.username, out);
-  out += ',';
-  append_member_name("role", out);
-  append_json_string(user.role, out);
-  out += '}';
+  RecordWriter record(out);
+  record.integer("id", user.id);
+  record.text("display_name", user.display_name);
+  record.text("username", user.username);
+  record.text("role", user.role);
+  record.close();
 }
 
 void write_persisted_session_json(const PersistedSession& session, std::string& out) {
-  out += '{';
-  append_member_name("device_id", out);
+  RecordWriter record(out);
   if (session.device_id) {
-    append_integer(*session.device_id, out);
+    record.integer("device_id", *session.device_id);
   } else {
-    out += "null";
+    record.null("device_id");
   }
-  out += ',';
-  append_member_name("token", out);
-  append_json_string(session.token, out);
-  out += ',';
-  append_member_name("expires_at", out);
-  append_integer(session.expires_at, out);
-  out += ',';
-  append_member_name("user", out);
+  record.text("token", session.token);
+  record.integer("expires_at", session.expires_at);
   if (session.user) {
-    write_user_dto_json(*session.user, out);
+    write_user_dto_json(*session.user, record.member("user"));
   } else {
-    out += "null";
+    record.null("user");
   }
-  out += '}';
+  record.close();
 }
 
 std::string session_response_body(PersistedSession&& session) {
