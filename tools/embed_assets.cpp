@@ -45,7 +45,10 @@ std::string sha256_source(const std::string& content) {
   SHA256(reinterpret_cast<const unsigned char*>(content.data()), content.size(), digest);
   unsigned char base64[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
   EVP_EncodeBlock(base64, digest, SHA256_DIGEST_LENGTH);
-  return "'sha256-" + std::string(reinterpret_cast<char*>(base64)) + "'";
+  std::string source = "'sha256-";
+  source.append(reinterpret_cast<char*>(base64));
+  source.push_back('\'');
+  return source;
 }
 
 std::string lowered(std::string text) {
