@@ -1,7 +1,5 @@
 #pragma once
 
-#include <asio/co_spawn.hpp>
-#include <asio/use_future.hpp>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -64,12 +62,6 @@ inline PersistedSession make_session(std::optional<std::int64_t> device_id, std:
 
 inline PersistedSession session_expiring_in(std::int64_t seconds, std::string token = "held-token") {
   return make_session(11, std::move(token), now_seconds() + seconds);
-}
-
-// Starts a task on the worker pool without waiting for it.
-template <class T>
-std::future<T> start_task(Task<T> task) {
-  return asio::co_spawn(worker_pool(), std::move(task), asio::use_future);
 }
 
 template <class T>

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <asio/co_spawn.hpp>
 #include <atomic>
-#include <asio/use_future.hpp>
 #include <fstream>
 #include <future>
 #include <latch>
@@ -190,7 +188,7 @@ TEST_F(SessionStore, HundredSavesAtOnceLeaveOneWholeFile) {
   });
   std::vector<std::future<Result<void>>> pending;
   for (int i = 0; i < 100; ++i) {
-    pending.push_back(asio::co_spawn(worker_pool(), save_numbered(i), asio::use_future));
+    pending.push_back(test::start_task(save_numbered(i)));
   }
   for (auto& p : pending) ASSERT_TRUE(p.get().has_value());
   saving = false;

@@ -3,21 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <asio/co_spawn.hpp>
-#include <asio/use_future.hpp>
 #include <string>
 
 #include "services/http_client/http_client.hpp"
 #include "services/http_client/testing.hpp"
+#include "support/run_task.hpp"
 #include "support/scoped_env.hpp"
 #include "support/test_server.hpp"
 
 namespace bv::test {
-
-template <class T>
-T run_task(Task<T> task) {
-  return asio::co_spawn(worker_pool(), std::move(task), asio::use_future).get();
-}
 
 inline Result<Json> get(std::string path, std::optional<std::string> token = std::nullopt) {
   return run_task(api_get(std::move(path), std::move(token)));
