@@ -1,0 +1,102 @@
+// Screenshots of the welcome, home, settings, history and live session pages in both languages,
+// from the real window against the local support server. Run through scripts/screenshots.
+
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { Run } from './lib/harness.mjs';
+import { finishWelcome, redeem, waitForLocation } from './lib/steps.mjs';
+import { cs, en } from './lib/texts.mjs';
+import { by, sleep } from './lib/webdriver.mjs';
+
+const folder = resolve(process.argv[2] ?? 'docs/screenshots');
+// Two polls of the live session page, so an admin's action is on screen.
+const POLLED_MS = 10_000;
+// Lets the spinner and colour transitions come to rest before a picture.
+const SETTLE_MS = 600;
+
+async function shoot(app, name) {
+  await sleep(SETTLE_MS);
+  writeFileSync(join(folder, `${name}.png`), Buffer.from(await app.screenshot(), 'base64'));
+  console.log(`${name}.png`);
+}
+
+async function home(app, texts) {
+  await app.click(by.button('←'));
+  await app.waitFor(by.text(texts.home_enter_code));
+}
+
+/** A guide opened by a code, so the history has an entry with the source "code". */
+async function openGuideByCode(app, texts, code) {
+  await redeem(app, code);
+  await waitForLocation(app, /^\/catalog\/[^?]+\?source=code$/);
+  await app.waitFor(by.button(texts.guide_next));
+  await app.back();
+  await app.waitFor(by.text(texts.home_enter_code));
+}
+
+async function liveSession(run, app, texts, suffix, code) {
+  await redeem(app, code);
+  const id = (await waitForLocation(app, /^\/session\/\d+$/)).split('/').pop();
+  await app.waitFor(by.text('Čeká se, až se admin připojí…'));
+  await shoot(app, `session-waiting-${suffix}`);
+
+  await run.server.admin('join', id, '--name', 'Jana');
+  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
+  await run.server.admin('say', id, 'Dobrý den, s čím potřebujete pomoct?');
+  await app.waitFor(by.text('Dobrý den, s čím potřebujete pomoct?'), POLLED_MS);
+  await app.type(by.field('Napiš zprávu…'), 'Nejde mi zvuk z reproduktorů.\uE007');
+  await app.waitFor(by.text('Nejde mi zvuk z reproduktorů.'));
+  await run.server.admin('push', id, 'nejde-zvuk');
+  await app.click(by.button('▶ Spustit návod: Nejde zvuk'), POLLED_MS);
+  await app.waitFor(by.button(texts.guide_next));
+  await app.back();
+  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
+  await shoot(app, `session-chat-${suffix}`);
+
+  await run.server.admin('end', id);
+  await app.waitFor(by.text('Tato session byla ukončena.'), POLLED_MS);
+  await shoot(app, `session-ended-${suffix}`);
+  await home(app, texts);
+}
+
+async function pages(run, app, texts, suffix) {
+  await shoot(app, `home-${suffix}`);
+  await app.click(by.button(texts.home_settings));
+  await app.waitFor(by.text(texts.settings_language));
+  await shoot(app, `settings-${suffix}`);
+  await home(app, texts);
+  await liveSession(run, app, texts, suffix, suffix === 'cs' ? 'ZIVA01' : 'ZIVA02');
+  await app.click(by.button(texts.home_history));
+  await app.waitFor(by.textContaining('kód ·'), 20_000);
+  await shoot(app, `history-${suffix}`);
+  await home(app, texts);
+}
+
+mkdirSync(folder, { recursive: true });
+const run = await Run.open('screenshots', { server: true });
+let passed = false;
+try {
+  const app = await run.launch();
+  await app.waitFor(by.text(cs.welcome_title), 20_000);
+  await shoot(app, 'welcome-cs');
+  await app.click(by.button('EN'));
+  await app.waitFor(by.text(en.welcome_title));
+  await shoot(app, 'welcome-en');
+  await app.click(by.button('CS'));
+  await finishWelcome(app);
+
+  await openGuideByCode(app, cs, 'WIFI01');
+  await pages(run, app, cs, 'cs');
+
+  await app.click(by.button(cs.home_settings));
+  await app.click(by.button('English'));
+  await app.waitFor(by.text(en.settings_language));
+  await home(app, en);
+  await pages(run, app, en, 'en');
+  passed = true;
+} catch (error) {
+  await run.keepEvidence(error);
+  throw error;
+} finally {
+  await run.close(passed);
+}
