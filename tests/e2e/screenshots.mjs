@@ -4,9 +4,9 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { Run } from './lib/harness.mjs';
-import { finishWelcome, redeem, waitForLocation } from './lib/steps.mjs';
+import { finishWelcome, waitForLocation } from './lib/steps.mjs';
 import { cs, en } from './lib/texts.mjs';
-import { by, sleep } from './lib/webdriver.mjs';
+import { by, Keys, sleep } from './lib/webdriver.mjs';
 
 const folder = resolve(process.argv[2] ?? 'docs/screenshots');
 // Two polls of the live session page, so an admin's action is on screen.
@@ -14,10 +14,37 @@ const POLLED_MS = 10_000;
 // Lets the spinner and colour transitions come to rest before a picture.
 const SETTLE_MS = 600;
 
+// A snapshot waits for the window's next frame, which a page at rest never draws; flipping the
+// root's hidden background for a second keeps frames coming without changing what is seen.
+const KEEP_DRAWING = `
+  const root = document.documentElement;
+  let frames = 0;
+  const flip = () => {
+    root.style.backgroundColor = frames % 2 ? 'rgb(12 12 12)' : 'rgb(12 12 13)';
+    if (++frames < 60) requestAnimationFrame(flip);
+    else root.style.backgroundColor = '';
+  };
+  requestAnimationFrame(flip);
+`;
+
+// The pointer rests where the last click was; a click on the page title, which has no hover
+// look and does nothing, moves it off the controls.
+async function parkPointer(app) {
+  const [title] = await app.visible('//h1');
+  if (title) await title.click();
+}
+
 async function shoot(app, name) {
+  await parkPointer(app);
   await sleep(SETTLE_MS);
+  await app.execute(KEEP_DRAWING);
   writeFileSync(join(folder, `${name}.png`), Buffer.from(await app.screenshot(), 'base64'));
   console.log(`${name}.png`);
+}
+
+/** Types a support code on the home page and sends it with the Enter key. */
+function redeemIn(app, texts, code) {
+  return app.type(by.field(texts.home_code_placeholder), code + Keys.enter);
 }
 
 async function home(app, texts) {
@@ -27,15 +54,25 @@ async function home(app, texts) {
 
 /** A guide opened by a code, so the history has an entry with the source "code". */
 async function openGuideByCode(app, texts, code) {
-  await redeem(app, code);
+  await redeemIn(app, texts, code);
   await waitForLocation(app, /^\/catalog\/[^?]+\?source=code$/);
   await app.waitFor(by.button(texts.guide_next));
   await app.back();
   await app.waitFor(by.text(texts.home_enter_code));
 }
 
+/** A guide from the catalogue, walked to its end, so the history has a completed entry. */
+async function finishGuideFromCatalogue(app, texts, title) {
+  await app.click(by.button(texts.home_browse_catalog));
+  await app.click(by.textContaining(title));
+  await app.click(by.button(texts.guide_next));
+  await app.click(by.button(texts.guide_finish));
+  await app.waitFor(by.text(texts.catalog_title));
+  await home(app, texts);
+}
+
 async function liveSession(run, app, texts, suffix, code) {
-  await redeem(app, code);
+  await redeemIn(app, texts, code);
   const id = (await waitForLocation(app, /^\/session\/\d+$/)).split('/').pop();
   await app.waitFor(by.text('Čeká se, až se admin připojí…'));
   await shoot(app, `session-waiting-${suffix}`);
@@ -44,7 +81,7 @@ async function liveSession(run, app, texts, suffix, code) {
   await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
   await run.server.admin('say', id, 'Dobrý den, s čím potřebujete pomoct?');
   await app.waitFor(by.text('Dobrý den, s čím potřebujete pomoct?'), POLLED_MS);
-  await app.type(by.field('Napiš zprávu…'), 'Nejde mi zvuk z reproduktorů.\uE007');
+  await app.type(by.field('Napiš zprávu…'), 'Nejde mi zvuk z reproduktorů.' + Keys.enter);
   await app.waitFor(by.text('Nejde mi zvuk z reproduktorů.'));
   await run.server.admin('push', id, 'nejde-zvuk');
   await app.click(by.button('▶ Spustit návod: Nejde zvuk'), POLLED_MS);
@@ -86,6 +123,7 @@ try {
   await finishWelcome(app);
 
   await openGuideByCode(app, cs, 'WIFI01');
+  await finishGuideFromCatalogue(app, cs, 'Silné heslo');
   await pages(run, app, cs, 'cs');
 
   await app.click(by.button(cs.home_settings));
@@ -95,8 +133,9 @@ try {
   await pages(run, app, en, 'en');
   passed = true;
 } catch (error) {
-  await run.keepEvidence(error);
-  throw error;
+  console.error(error);
+  await run.keepEvidence(new Error('screenshots failed')).catch(() => {});
+  process.exitCode = 1;
 } finally {
   await run.close(passed);
 }
