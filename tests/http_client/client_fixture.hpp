@@ -33,9 +33,9 @@ inline std::string outcome(const Result<Json>& result) {
   return "other " + error_to_json(error).dump();
 }
 
-// A plain loopback server that the client is pointed at; proxies from the caller's
-// environment are cleared so that loopback requests go straight to it.
-class ClientTest : public ::testing::Test {
+// Proxies from the caller's environment are cleared, so loopback requests go straight to the
+// test server; a test may set its own through `env`.
+class DirectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
@@ -44,6 +44,11 @@ class ClientTest : public ::testing::Test {
   }
 
   ScopedEnv env;
+};
+
+// A plain loopback server that the client is pointed at.
+class ClientTest : public DirectTest {
+ protected:
   TestServer server;
   http_testing::ScopedClientOverride target{server.base_url()};
 };

@@ -140,7 +140,7 @@ TEST_F(ClientTest, ProxyIsTakenFromTheEnvironment) {
 }
 
 // HTTPS: the server's certificate comes from a CA made for this run.
-class Https : public ::testing::Test {
+class Https : public DirectTest {
  protected:
   Https() { server.otherwise(Reply::json({{"ok", true}})); }
   TestCa ca;
@@ -164,7 +164,6 @@ TEST_F(Https, BuiltInRootsDoNotTrustTheTestCaWhateverTheSystemStoreHolds) {
   TempDir dir;
   const auto ca_file = dir.path() / "ca.pem";
   std::ofstream(ca_file) << ca.cert_pem();
-  ScopedEnv env;
   env.set("SSL_CERT_FILE", ca_file.string()).set("SSL_CERT_DIR", dir.path().string());
   http_testing::ScopedClientOverride target(server.base_url());
   EXPECT_EQ(outcome(get("/x.php")), "network");
