@@ -54,7 +54,8 @@ using Responder = std::function<Reply(const RecordedRequest&)>;
 // A scriptable HTTP/1.1 server on a random loopback port, on one thread of its own. Routes are
 // keyed by method and path (query ignored); anything unrouted gets the fallback, by default
 // 404 {"ok":false,"error":"not_found","message":"no route"}. Every connection carries one
-// request and is closed after the reply.
+// request (its body read by Content-Length) and is closed after the reply. Sent a request in
+// absolute form, it records it like any other, so it also serves as a recording proxy.
 //
 //   TestServer server;                       // or TestServer server(ca.issue_loopback());
 //   server.on("POST", "/auth/device.php", Reply::json({{"ok", true}, {"token", "t"}}));
