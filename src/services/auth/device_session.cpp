@@ -26,16 +26,6 @@ Json registration_body() {
   return body;
 }
 
-Result<PersistedSession> session_from_registration(Json reply) {
-  auto device_id = reply_integer(reply, "device_id");
-  auto token = take_reply_text(reply, "token");
-  if (!token) return fail(AppError::Generic{missing_token_message});
-  return PersistedSession{.device_id = device_id,
-                          .token = std::move(*token),
-                          .expires_at = reply_integer(reply, "expires_at").value_or(0),
-                          .user = take_reply_user(reply)};
-}
-
 Task<std::optional<PersistedSession>> fresh_held_session(const AuthState& state) {
   auto guard = co_await state.session->read();
   if (!guard->has_value() || !is_fresh(**guard, now())) co_return std::nullopt;
@@ -45,7 +35,8 @@ Task<std::optional<PersistedSession>> fresh_held_session(const AuthState& state)
 Task<Result<PersistedSession>> register_device(const AuthState& state) {
   auto reply = co_await api_post("/auth/device.php", std::nullopt, registration_body());
   if (!reply) co_return fail(std::move(reply.error()));
-  auto session = session_from_registration(std::move(*reply));
+  // Unlike a sign-in, the device_id comes from this reply, nothing from the held session.
+  auto session = session_from_reply(*reply, reply_integer(*reply, "device_id"), missing_token_message);
   if (!session) co_return session;
   if (auto saved = co_await save_session(*session); !saved) co_return fail(std::move(saved.error()));
   co_await hold_session(state, *session);

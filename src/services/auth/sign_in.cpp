@@ -48,14 +48,10 @@ Task<Result<PersistedSession>> login_user(AuthState state, std::string username,
 
 Task<Result<PersistedSession>> apply_auth_response(AuthState state, Json reply) {
   auto device_id = co_await held_device_id(state);
-  auto token = take_reply_text(reply, "token");
-  if (!token) co_return fail(AppError::Generic{missing_token_message});
-  PersistedSession session{.device_id = device_id,
-                           .token = std::move(*token),
-                           .expires_at = reply_integer(reply, "expires_at").value_or(0),
-                           .user = take_reply_user(reply)};
-  if (auto saved = co_await save_session(session); !saved) co_return fail(std::move(saved.error()));
-  co_await hold_session(state, session);
+  auto session = session_from_reply(reply, device_id, missing_token_message);
+  if (!session) co_return session;
+  if (auto saved = co_await save_session(*session); !saved) co_return fail(std::move(saved.error()));
+  co_await hold_session(state, *session);
   co_return session;
 }
 
