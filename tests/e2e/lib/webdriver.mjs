@@ -4,6 +4,10 @@
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const COMMAND_TIMEOUT_MS = 30_000;
 const POLL_MS = 100;
+const MEDIA_LOADED_AND_RECT = `const box = arguments[0].getBoundingClientRect();
+  return [[...document.images].every((image) => image.complete) &&
+    [...document.querySelectorAll('video')].every((video) => video.readyState >= 1 || video.error !== null),
+    [box.x, box.y, box.width, box.height].join()];`;
 
 export const Keys = { backspace: '\uE003', enter: '\uE007' };
 
@@ -123,10 +127,28 @@ export class Session {
     return until(`${xpath} to disappear`, async () => (await this.visible(xpath)).length === 0, timeoutMs);
   }
 
+  /**
+   * Clicks the element as a user would: scrolled into view first (WebKit's driver does not
+   * scroll a page's inner scroll areas), once the page has stopped moving (a picture or a
+   * video that is still loading can shift it between the driver's aim and its click).
+   */
   async click(xpath, timeoutMs) {
     const element = await this.waitFor(xpath, timeoutMs);
+    await this.waitStill(element);
+    await this.execute('arguments[0].scrollIntoView({ block: "nearest" })', [element]);
+    await this.waitStill(element);
     await element.click();
     return element;
+  }
+
+  async waitStill(element) {
+    let last = '';
+    await until('the page to stop moving', async () => {
+      const [loaded, rect] = await this.execute(MEDIA_LOADED_AND_RECT, [element]);
+      const still = loaded && rect === last;
+      last = rect;
+      return still;
+    });
   }
 
   async type(xpath, text) {
@@ -174,16 +196,9 @@ export class Element {
     return this.command('GET', '/displayed');
   }
 
-  enabled() {
-    return this.command('GET', '/enabled');
-  }
-
-  text() {
-    return this.command('GET', '/text');
-  }
-
-  property(name) {
-    return this.command('GET', `/property/${name}`);
+  /** How an element travels as a script argument. */
+  toJSON() {
+    return { [ELEMENT]: this.id };
   }
 
   click() {
