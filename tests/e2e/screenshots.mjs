@@ -1,12 +1,12 @@
-// Screenshots of the welcome, home, settings, history and live session pages in both languages,
-// from the real window against the local support server. Run through scripts/screenshots.
+// Screenshots of every page in both languages, from the real window against the local support
+// server. Run through scripts/screenshots.
 
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { Run } from './lib/harness.mjs';
 import { finishWelcome, waitForLocation } from './lib/steps.mjs';
 import { cs, en } from './lib/texts.mjs';
-import { by, Keys, sleep } from './lib/webdriver.mjs';
+import { by, Keys, sleep, until } from './lib/webdriver.mjs';
 
 const folder = resolve(process.argv[2] ?? 'docs/screenshots');
 // Two polls of the live session page, so an admin's action is on screen.
@@ -96,6 +96,43 @@ async function liveSession(run, app, texts, suffix, code) {
   await home(app, texts);
 }
 
+/** The catalogue whole, filtered and empty; then one guide through its detail, question, media and end. */
+async function catalogueAndGuide(app, texts, suffix) {
+  await app.click(by.button(texts.home_browse_catalog));
+  await app.waitFor(by.text('Nejde Wi-Fi'));
+  await shoot(app, `catalog-${suffix}`);
+
+  await app.click(by.button('Internet a Wi-Fi'));
+  const search = await app.type(by.field(texts.catalog_search_placeholder), 'router');
+  await app.waitGone(by.text('Připojení k nové Wi-Fi síti'));
+  await shoot(app, `catalog-filtered-${suffix}`);
+  await search.type(Keys.backspace.repeat('router'.length) + 'tiskárna');
+  await app.waitFor(by.text(texts.catalog_empty));
+  await shoot(app, `catalog-empty-${suffix}`);
+  await search.type(Keys.backspace.repeat('tiskárna'.length));
+  await app.click(by.button(texts.catalog_all_categories));
+
+  await app.click(by.text('Nejde Wi-Fi'));
+  await app.click(by.button(texts.guide_show_more));
+  await shoot(app, `guide-step-${suffix}`);
+  await app.click(by.button(texts.guide_next));
+  await app.waitFor(by.text('Svítí na routeru kontrolka internetu?'));
+  await shoot(app, `guide-question-${suffix}`);
+  await app.click(by.button('Ne, nesvítí nebo bliká červeně'));
+  await app.waitFor(by.text('Restartuj router'));
+  await until('the video frame', () => app.execute("return document.querySelector('video').readyState >= 2"));
+  await shoot(app, `guide-media-${suffix}`);
+  // The pictures push the step's buttons below the fold, where a user scrolls to them.
+  await app.execute("document.querySelector('.bs-page-fade').lastElementChild.scrollIntoView()");
+  await app.click(by.button(texts.guide_next));
+  await app.click(by.button(texts.guide_next));
+  await app.waitFor(by.button(texts.guide_finish));
+  await shoot(app, `guide-done-${suffix}`);
+  await app.click(by.button(texts.guide_finish));
+  await app.waitFor(by.text(texts.catalog_title));
+  await home(app, texts);
+}
+
 async function pages(run, app, texts, suffix) {
   await shoot(app, `home-${suffix}`);
   await app.click(by.button(texts.home_settings));
@@ -122,6 +159,8 @@ try {
   await app.click(by.button('CS'));
   await finishWelcome(app);
 
+  // Before the code opens the same guide, so the history shows that guide's source as the code.
+  await catalogueAndGuide(app, cs, 'cs');
   await openGuideByCode(app, cs, 'WIFI01');
   await finishGuideFromCatalogue(app, cs, 'Silné heslo');
   await pages(run, app, cs, 'cs');
@@ -131,6 +170,7 @@ try {
   await app.waitFor(by.text(en.settings_language));
   await home(app, en);
   await pages(run, app, en, 'en');
+  await catalogueAndGuide(app, en, 'en');
   passed = true;
 } catch (error) {
   console.error(error);
