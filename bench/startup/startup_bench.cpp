@@ -39,11 +39,17 @@ constexpr char bare_page[] =
     "<body style=\"background:#0c0c0c;color:#f0f0f0;font-family:sans-serif\"><p>Dovareze Redevor</p></body></html>";
 
 constexpr char bare_paint_script[] = R"js(
-new PerformanceObserver((list) => {
-  for (const entry of list.getEntries()) {
-    window.webkit.messageHandlers.paint.postMessage(entry.name + ' ' + (performance.timeOrigin + entry.startTime));
-  }
-}).observe({ type: 'paint', buffered: true });
+{
+  const report = (name, at) => window.webkit.messageHandlers.paint.postMessage(name + ' ' + (performance.timeOrigin + at));
+  report('navigation-start', 0);
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) report(entry.name, entry.startTime);
+  }).observe({ type: 'paint', buffered: true });
+  addEventListener('DOMContentLoaded', () => {
+    report('dom-content-loaded', performance.now());
+    requestAnimationFrame(() => requestAnimationFrame(() => report('first-frame', performance.now())));
+  });
+}
 )js";
 
 gboolean on_bare_paint(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*, gpointer) {
@@ -76,9 +82,10 @@ int run_bare() {
 
 // --- measuring a child ---------------------------------------------------------------------
 
+// Milestones in ms after exec: "first_answer" (auth_bootstrap answered), "navigation-start",
+// "dom-content-loaded", "first-frame", "first-contentful-paint"; and the memory at idle.
 struct Run {
-  std::optional<double> first_answer;  // ms after exec
-  std::optional<double> first_paint;
+  std::map<std::string, double> at;
   double pss_mib = 0;
 };
 
@@ -143,7 +150,11 @@ Run measure(std::vector<std::string> argv, bool wants_answer) {
   Run run;
   std::string pending;
   const double deadline = exec_at + 20000;
-  while ((!run.first_paint || (wants_answer && !run.first_answer)) && epoch_ms() < deadline) {
+  auto done = [&] {
+    return run.at.contains("first-contentful-paint") && run.at.contains("first-frame") &&
+           (!wants_answer || run.at.contains("first_answer"));
+  };
+  while (!done() && epoch_ms() < deadline) {
     pollfd ready{out[0], POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) continue;
     char chunk[512];
@@ -156,8 +167,7 @@ Run measure(std::vector<std::string> argv, bool wants_answer) {
       std::string name;
       double at = 0;
       line >> name >> at;
-      if (name == "first_answer") run.first_answer = at - exec_at;
-      if (name == "first-contentful-paint" && !run.first_paint) run.first_paint = at - exec_at;
+      run.at.try_emplace(name, at - exec_at);
     }
   }
   std::this_thread::sleep_for(idle_wait);
@@ -178,26 +188,32 @@ std::optional<double> median(std::vector<std::optional<double>> values) {
   return known[known.size() / 2];
 }
 
-struct Summary {
-  std::optional<double> answer, paint, pss;
-};
+constexpr const char* milestones[] = {"navigation-start", "first-frame", "first-contentful-paint", "first_answer"};
 
-Summary summarise(const char* label, std::vector<std::string> argv, bool wants_answer) {
-  std::vector<std::optional<double>> answers, paints, pss;
-  for (int i = 0; i < runs; ++i) {
-    Run run = measure(argv, wants_answer);
-    answers.push_back(run.first_answer);
-    paints.push_back(run.first_paint);
-    pss.push_back(run.pss_mib);
+// Prints the medians of one configuration and returns them by milestone, with "pss".
+std::map<std::string, double> summarise(const char* label, std::vector<std::string> argv, bool wants_answer) {
+  std::vector<Run> all;
+  for (int i = 0; i < runs; ++i) all.push_back(measure(argv, wants_answer));
+  std::map<std::string, double> result;
+  std::printf("  %-42s", label);
+  for (const char* name : milestones) {
+    std::vector<std::optional<double>> values;
+    for (const Run& run : all) {
+      auto found = run.at.find(name);
+      values.push_back(found == run.at.end() ? std::nullopt : std::optional(found->second));
+    }
+    if (auto m = median(values)) {
+      result[name] = *m;
+      std::printf(" %8.1f", *m);
+    } else {
+      std::printf(" %8s", "-");
+    }
   }
-  Summary s{median(answers), median(paints), median(pss)};
-  auto show = [](std::optional<double> v) {
-    static char text[32];
-    if (v) std::snprintf(text, sizeof text, "%9.1f", *v); else std::snprintf(text, sizeof text, "%9s", "-");
-    return std::string(text);
-  };
-  std::printf("  %-44s %s ms %s ms %s MiB\n", label, show(s.answer).c_str(), show(s.paint).c_str(), show(s.pss).c_str());
-  return s;
+  std::vector<std::optional<double>> pss;
+  for (const Run& run : all) pss.push_back(run.pss_mib);
+  result["pss"] = median(pss).value_or(0);
+  std::printf(" %9.1f\n", result["pss"]);
+  return result;
 }
 
 }  // namespace
@@ -208,14 +224,13 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return 1;
   self[length] = '\0';
-  std::printf("start-up, median of %d runs          first auth_bootstrap answer   first paint   total PSS at idle\n", runs);
-  const Summary never = summarise("launcher (hardware acceleration never)", {PROBE}, true);
-  const Summary always = summarise("launcher (hardware acceleration always)", {PROBE, "--gpu"}, true);
-  const Summary bare = summarise("bare WebKitGTK window, static page", {self, "--bare"}, false);
-  if (never.pss && always.pss && bare.pss) {
-    std::printf("PSS ratio to the bare window: never %.3f, always %.3f (target <= 1.10)\n", *never.pss / *bare.pss,
-                *always.pss / *bare.pss);
-  }
-  if (never.paint) std::printf("first paint (never): %.1f ms (target < 400 ms)\n", *never.paint);
+  std::printf("start-up, median of %d runs, ms after exec     navigation  1st frame 1st paint(FCP) bootstrap  PSS MiB\n", runs);
+  auto never = summarise("launcher, hardware acceleration never", {PROBE}, true);
+  auto always = summarise("launcher, hardware acceleration always", {PROBE, "--gpu"}, true);
+  auto bare = summarise("bare WebKitGTK window, static page", {self, "--bare"}, false);
+  std::printf("total PSS against the bare window: never %.3f, always %.3f (target <= 1.10)\n",
+              never["pss"] / bare["pss"], always["pss"] / bare["pss"]);
+  std::printf("first frame / first contentful paint (never): %.1f / %.1f ms (target < 400 ms)\n", never["first-frame"],
+              never["first-contentful-paint"]);
   return 0;
 }

@@ -58,11 +58,18 @@ bool probe_handler(bv::shell::InvokeRequest request) {
 }
 
 constexpr std::string_view paint_script = R"js(
-new PerformanceObserver((list) => {
-  for (const entry of list.getEntries()) {
-    window.__shell__.invoke('probe_paint', { name: entry.name, at: performance.timeOrigin + entry.startTime });
-  }
-}).observe({ type: 'paint', buffered: true });
+{
+  const report = (name, at) => window.__shell__.invoke('probe_paint', { name, at: performance.timeOrigin + at });
+  report('navigation-start', 0);
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) report(entry.name, entry.startTime);
+  }).observe({ type: 'paint', buffered: true });
+  // The first frame, spinner or not: two frames after the document is ready it has been shown.
+  addEventListener('DOMContentLoaded', () => {
+    report('dom-content-loaded', performance.now());
+    requestAnimationFrame(() => requestAnimationFrame(() => report('first-frame', performance.now())));
+  });
+}
 )js";
 
 bv::shell::Context probe_context() {
