@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "milestones.hpp"
+
 namespace {
 
 constexpr int runs = 5;
@@ -38,19 +40,8 @@ constexpr char bare_page[] =
     "<!doctype html><html lang=\"cs\"><head><meta charset=\"utf-8\"><title>Dovareze Redevor</title></head>"
     "<body style=\"background:#0c0c0c;color:#f0f0f0;font-family:sans-serif\"><p>Dovareze Redevor</p></body></html>";
 
-constexpr char bare_paint_script[] = R"js(
-{
-  const report = (name, at) => window.webkit.messageHandlers.paint.postMessage(name + ' ' + (performance.timeOrigin + at));
-  report('navigation-start', 0);
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) report(entry.name, entry.startTime);
-  }).observe({ type: 'paint', buffered: true });
-  addEventListener('DOMContentLoaded', () => {
-    report('dom-content-loaded', performance.now());
-    requestAnimationFrame(() => requestAnimationFrame(() => report('first-frame', performance.now())));
-  });
-}
-)js";
+const std::string bare_paint_script = milestones_script(
+    "(name, at) => window.webkit.messageHandlers.paint.postMessage(name + ' ' + (performance.timeOrigin + at))");
 
 gboolean on_bare_paint(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*, gpointer) {
   gchar* text = jsc_value_to_string(value);
@@ -63,7 +54,7 @@ gboolean on_bare_paint(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
 int run_bare() {
   gtk_init(nullptr, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(bare_paint_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(bare_paint_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
@@ -190,15 +181,20 @@ std::optional<double> median(std::vector<std::optional<double>> values) {
 
 constexpr const char* milestones[] = {"navigation-start", "first-frame", "first-contentful-paint", "first_answer"};
 
-// Prints the medians of one configuration and returns them by milestone, with "pss".
-std::map<std::string, double> summarise(const char* label, std::vector<std::string> argv, bool wants_answer) {
-  std::vector<Run> all;
-  for (int i = 0; i < runs; ++i) all.push_back(measure(argv, wants_answer));
+struct Subject {
+  const char* label;
+  std::vector<std::string> argv;
+  bool wants_answer;
+  std::vector<Run> runs;
+};
+
+// Prints the medians of one subject and returns them by milestone, with "pss".
+std::map<std::string, double> summarise(const Subject& subject) {
   std::map<std::string, double> result;
-  std::printf("  %-42s", label);
+  std::printf("  %-42s", subject.label);
   for (const char* name : milestones) {
     std::vector<std::optional<double>> values;
-    for (const Run& run : all) {
+    for (const Run& run : subject.runs) {
       auto found = run.at.find(name);
       values.push_back(found == run.at.end() ? std::nullopt : std::optional(found->second));
     }
@@ -210,7 +206,7 @@ std::map<std::string, double> summarise(const char* label, std::vector<std::stri
     }
   }
   std::vector<std::optional<double>> pss;
-  for (const Run& run : all) pss.push_back(run.pss_mib);
+  for (const Run& run : subject.runs) pss.push_back(run.pss_mib);
   result["pss"] = median(pss).value_or(0);
   std::printf(" %9.1f\n", result["pss"]);
   return result;
@@ -224,10 +220,19 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return 1;
   self[length] = '\0';
+  // The subjects take turns, so that all of them meet the same machine.
+  std::vector<Subject> subjects{
+      {"launcher, hardware acceleration never", {PROBE}, true, {}},
+      {"launcher, hardware acceleration always", {PROBE, "--gpu"}, true, {}},
+      {"bare WebKitGTK window, static page", {self, "--bare"}, false, {}},
+  };
+  for (int i = 0; i < runs; ++i) {
+    for (Subject& subject : subjects) subject.runs.push_back(measure(subject.argv, subject.wants_answer));
+  }
   std::printf("start-up, median of %d runs, ms after exec     navigation  1st frame 1st paint(FCP) bootstrap  PSS MiB\n", runs);
-  auto never = summarise("launcher, hardware acceleration never", {PROBE}, true);
-  auto always = summarise("launcher, hardware acceleration always", {PROBE, "--gpu"}, true);
-  auto bare = summarise("bare WebKitGTK window, static page", {self, "--bare"}, false);
+  auto never = summarise(subjects[0]);
+  auto always = summarise(subjects[1]);
+  auto bare = summarise(subjects[2]);
   std::printf("total PSS against the bare window: never %.3f, always %.3f (target <= 1.10)\n",
               never["pss"] / bare["pss"], always["pss"] / bare["pss"]);
   std::printf("first frame / first contentful paint (never): %.1f / %.1f ms (target < 400 ms)\n", never["first-frame"],

@@ -10,6 +10,7 @@
 #include "config/web_assets.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/run_app.hpp"
+#include "milestones.hpp"
 
 namespace {
 
@@ -57,20 +58,8 @@ bool probe_handler(bv::shell::InvokeRequest request) {
   return bv::dispatch_command(std::move(request));
 }
 
-constexpr std::string_view paint_script = R"js(
-{
-  const report = (name, at) => window.__shell__.invoke('probe_paint', { name, at: performance.timeOrigin + at });
-  report('navigation-start', 0);
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) report(entry.name, entry.startTime);
-  }).observe({ type: 'paint', buffered: true });
-  // The first frame, spinner or not: two frames after the document is ready it has been shown.
-  addEventListener('DOMContentLoaded', () => {
-    report('dom-content-loaded', performance.now());
-    requestAnimationFrame(() => requestAnimationFrame(() => report('first-frame', performance.now())));
-  });
-}
-)js";
+const std::string paint_script = milestones_script(
+    "(name, at) => window.__shell__.invoke('probe_paint', { name, at: performance.timeOrigin + at })");
 
 bv::shell::Context probe_context() {
   bv::shell::Context context = bv::build_context(bv::web::embedded_assets());

@@ -91,6 +91,9 @@ class GtkApplication final : public Application {
     // Loading first starts the web process while the window is still being mapped.
     webkit_web_view_load_uri(view_, page_uri(context_.window.page).c_str());
     gtk_container_add(GTK_CONTAINER(window_.widget()), GTK_WIDGET(view_));
+    // The web view takes dropped files by default; the navigation policy keeps them from
+    // replacing the page.
+    if (!context_.window.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(view_));
     g_signal_connect(window_.widget(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_.widget());
     gtk_widget_show_all(GTK_WIDGET(window_.widget()));
