@@ -88,6 +88,7 @@ class GtkApplication final : public Application {
     WebKitWebContext* web = create_web_context();
     view_ = create_view(web);
     g_object_unref(web);
+    window_.show_view(view_);
     // Loading first starts the web process while the window is still being mapped.
     webkit_web_view_load_uri(view_, page_uri(context_.window.page).c_str());
     gtk_container_add(GTK_CONTAINER(window_.widget()), GTK_WIDGET(view_));

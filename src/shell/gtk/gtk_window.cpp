@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/json.hpp"
+
 namespace bv::shell {
 
 namespace {
@@ -78,13 +80,39 @@ void GtkShellWindow::toggle_maximize() {
   }
 }
 
-void GtkShellWindow::show_message(MessageDialog dialog, std::move_only_function<void(bool)> done) {
+using Done = std::move_only_function<void(bool)>;
+
+#ifdef BV_AUTOMATION
+namespace {
+
+// WebDriver answers only the engine's own prompts: the automation variant shows the box as
+// the engine's alert or confirm, run in a world of its own where the page has not replaced them.
+void ask_the_engine(WebKitWebView* view, const MessageDialog& dialog, Done done) {
+  const std::string script =
+      std::string(dialog.ask ? "confirm(" : "(alert(") + Json(dialog.message).dump() + (dialog.ask ? ")" : "), true)");
+  auto finished = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Done> callback(static_cast<Done*>(data));
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    const bool ok = value != nullptr && jsc_value_to_boolean(value);
+    if (value != nullptr) g_object_unref(value);
+    (*callback)(ok);
+  };
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, "automation", nullptr, nullptr, finished,
+                                      new Done(std::move(done)));
+}
+
+}  // namespace
+#endif
+
+void GtkShellWindow::show_message(MessageDialog dialog, Done done) {
+#ifdef BV_AUTOMATION
+  if (view_ != nullptr) return ask_the_engine(view_, dialog, std::move(done));
+#endif
   GtkWidget* box = gtk_message_dialog_new(
       window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       dialog.ask ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, dialog.ask ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
       "%s", dialog.message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
-  using Done = std::move_only_function<void(bool)>;
   auto on_response = +[](GtkDialog* self, gint response, gpointer data) {
     std::unique_ptr<Done> callback(static_cast<Done*>(data));
     gtk_widget_destroy(GTK_WIDGET(self));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 
@@ -15,6 +16,8 @@ class GtkShellWindow final : public Window {
   GtkShellWindow(const WindowConfig& config, const WindowIcon& icon);
 
   [[nodiscard]] GtkWindow* widget() const { return window_; }
+  // The view that shows the window's page; the automation variant asks through it.
+  void show_view(WebKitWebView* view) { view_ = view; }
 
   [[nodiscard]] std::string_view label() const override { return label_; }
   [[nodiscard]] std::string title() const override;
@@ -28,6 +31,7 @@ class GtkShellWindow final : public Window {
  private:
   std::string label_;
   GtkWindow* window_;
+  WebKitWebView* view_ = nullptr;
 };
 
 }  // namespace bv::shell
