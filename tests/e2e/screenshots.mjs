@@ -122,8 +122,6 @@ async function catalogueAndGuide(app, texts, suffix) {
   await app.waitFor(by.text('Restartuj router'));
   await until('the video frame', () => app.execute("return document.querySelector('video').readyState >= 2"));
   await shoot(app, `guide-media-${suffix}`);
-  // The pictures push the step's buttons below the fold, where a user scrolls to them.
-  await app.execute("document.querySelector('.bs-page-fade').lastElementChild.scrollIntoView()");
   await app.click(by.button(texts.guide_next));
   await app.click(by.button(texts.guide_next));
   await app.waitFor(by.button(texts.guide_finish));
