@@ -141,7 +141,10 @@ void open_bare_window() {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "next", nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 480, 720);
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  // A web context of its own, like the shell's view, rather than the shared default one.
+  WebKitWebContext* web = webkit_web_context_new();
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content, nullptr));
   // The same compositing as the shell's view, so that only the bridges differ.
   webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
