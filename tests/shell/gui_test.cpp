@@ -145,6 +145,7 @@ TEST_F(RealWindow, PagesComeFromTheAssetTable) {
   ASSERT_TRUE(report.has_value());
   const Json& r = *report;
   EXPECT_EQ(r["marker"], (Json{{"type", "application/json"}, {"body", {{"version", "1765870000000"}}}}));
+  EXPECT_EQ(r["encoded"], "application/json") << "the request path is percent-decoded once";
   EXPECT_EQ(r["route"], (Json{{"type", "text/html; charset=utf-8"}, {"isHost", true}}));
   EXPECT_EQ(r["pushed"], "/catalog/x");
 }

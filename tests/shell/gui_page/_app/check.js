@@ -31,6 +31,8 @@ async function run() {
   outcome.readFile = await settle(shell.invoke('plugin:fs|read_file', { path: '/etc/hostname' }));
   const marker = await fetch('/_app/version.json');
   outcome.marker = { type: marker.headers.get('Content-Type'), body: await marker.json() };
+  const encoded = await fetch('/_app/version%2Ejson');
+  outcome.encoded = encoded.headers.get('Content-Type');
   const route = await fetch('/history');
   outcome.route = { type: route.headers.get('Content-Type'), isHost: (await route.text()).includes('bridge check') };
   history.pushState({}, '', '/catalog/x');
