@@ -231,6 +231,10 @@ class GtkApplication final : public Application {
     auto* app = static_cast<GtkApplication*>(self);
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(app->context_.identity.product_name).c_str());
+    unsigned major = 0, minor = 0, micro = 0;
+    std::sscanf(std::string(app->context_.identity.version).c_str(), "%u.%u.%u", &major, &minor, &micro);
+    webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
+                                        static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     auto give_view = +[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
