@@ -4,10 +4,10 @@
 
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, openSync, closeSync, rmSync, writeFileSync, copyFileSync, existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
+import { freePort } from './free-port.mjs';
 import { SupportServer } from './server.mjs';
 import { Session, sleep, waitReady } from './webdriver.mjs';
 
@@ -27,17 +27,6 @@ export const config = {
 };
 
 const SCENARIO_TIMEOUT_MS = 150_000;
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
 
 /** Ends a process group that this run started: politely first. */
 async function endGroup(child) {
