@@ -2,7 +2,6 @@
 
 import assert from 'node:assert/strict';
 import { scenario } from './lib/harness.mjs';
-import { pending } from './lib/pending.mjs';
 import { finishWelcome, location, redeem, waitForLocation } from './lib/steps.mjs';
 import { cs } from './lib/texts.mjs';
 import { by, Keys, until } from './lib/webdriver.mjs';
@@ -69,4 +68,4 @@ scenario('ending a live session asks first: cancel keeps it, OK ends it', async 
   await waitForLocation(app, /^\/$/);
   await app.waitFor(by.text(cs.home_enter_code));
   assert.equal((await run.server.admin('sessions'))[0].status, 'ended');
-}, { skip: pending.dialog });
+});
