@@ -12,6 +12,41 @@ std::string to_compact_json(const Json& value) {
 
 namespace {
 
+// Counts brackets outside strings; in valid JSON that is exactly the nesting.
+bool nests_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::expected<Json, std::string> parse_json_text(std::string_view text) {
+  if (nests_deeper_than(text, json_nesting_limit)) {
+    return std::unexpected("JSON nested deeper than " + std::to_string(json_nesting_limit) + " levels");
+  }
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    return std::unexpected(e.what());
+  }
+}
+
+namespace {
+
 // The escape for a byte that cannot stand as it is, or nullptr.
 const char* short_escape(char c) {
   switch (c) {

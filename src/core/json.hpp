@@ -16,6 +16,13 @@ using Json = nlohmann::json;
 // Compact JSON text of a value; invalid UTF-8 in a string is replaced instead of throwing.
 [[nodiscard]] std::string to_compact_json(const Json& value);
 
+// One JSON value read from outside (a reply, a stored file): whitespace around it allowed,
+// nothing else. Values nested deeper than this are refused: parsing them is cheap, but copying
+// or writing one recurses once per level and would overflow the thread's stack.
+inline constexpr std::size_t json_nesting_limit = 512;
+// The value, or the failure text.
+[[nodiscard]] std::expected<Json, std::string> parse_json_text(std::string_view text);
+
 // A body member that is written as null when absent, never left out.
 template <class T> [[nodiscard]] Json json_or_null(std::optional<T> value) {
   return value ? Json(std::move(*value)) : Json(nullptr);

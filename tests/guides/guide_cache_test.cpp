@@ -73,7 +73,7 @@ TEST_F(GuideCache, StoresCompactSortedJsonAndReadsItBack) {
 }
 
 TEST_F(GuideCache, ReadsAnyJsonValueAndNothingElse) {
-  const std::pair<const char*, std::optional<Json>> cases[] = {
+  const std::pair<std::string, std::optional<Json>> cases[] = {
       {"null", Json(nullptr)},
       {" [1,2] \n", Json::parse("[1,2]")},
       {"\"text\"", Json("text")},
@@ -83,6 +83,8 @@ TEST_F(GuideCache, ReadsAnyJsonValueAndNothingElse) {
       {"{\"ok\":tru", std::nullopt},
       {"", std::nullopt},
       {"\"\xff\"", std::nullopt},
+      // Too deep to copy or write back without overflowing the stack.
+      {std::string(200'000, '[') + std::string(200'000, ']'), std::nullopt},
   };
   for (const auto& [content, expected] : cases) {
     put_file("g.json", content);

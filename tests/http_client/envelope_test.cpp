@@ -12,6 +12,14 @@ struct EnvelopeCase {
 
 void PrintTo(const EnvelopeCase& c, std::ostream* out) { *out << c.name; }
 
+std::string nested(std::size_t depth) {
+  return R"({"ok":true,"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+// Deep enough that copying or writing the value would overflow a worker's stack.
+const std::string too_deep = nested(200'000);
+const std::string deep_enough = nested(500);
+const std::string deep_enough_answer = "ok " + deep_enough;
+
 class Envelope : public ClientTest, public ::testing::WithParamInterface<EnvelopeCase> {};
 
 TEST_P(Envelope, JudgesTheReply) {
@@ -41,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"array_reply", 200, "[1,2]", "api request_failed|request_failed"},
         EnvelopeCase{"text_reply", 200, R"("ok")", "api request_failed|request_failed"},
         EnvelopeCase{"ok_twice_later_wins", 200, R"({"ok":true,"ok":false})", "api request_failed|request_failed"},
-        EnvelopeCase{"trailing_garbage", 200, R"({"ok":true} x)", "client"}),
+        EnvelopeCase{"trailing_garbage", 200, R"({"ok":true} x)", "client"},
+        EnvelopeCase{"nested_too_deep", 200, too_deep.c_str(), "client"},
+        EnvelopeCase{"nested_within_limit", 200, deep_enough.c_str(), deep_enough_answer.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

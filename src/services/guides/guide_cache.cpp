@@ -41,9 +41,9 @@ std::optional<Json> read_cached_guide(std::string_view slug) {
   if (!path) return std::nullopt;
   auto bytes = read_file(*path);
   if (!bytes) return std::nullopt;
-  Json value = Json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  auto value = parse_json_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!value) return std::nullopt;
+  return std::move(*value);
 }
 
 Result<void> write_cached_guide(std::string_view slug, const Json& reply) {

@@ -7,11 +7,9 @@ namespace {
 constexpr const char* default_code = "request_failed";
 
 Result<Json> parse_json(const std::string& body) {
-  try {
-    return Json::parse(body);
-  } catch (const Json::exception& e) {
-    return fail(AppError::Client{e.what()});
-  }
+  auto value = parse_json_text(body);
+  if (!value) return fail(AppError::Client{std::move(value.error())});
+  return std::move(*value);
 }
 
 bool is_accepted(long status, const Json& value) {
