@@ -48,7 +48,10 @@ describe('results taken from the reply', () => {
     ['listGuides', () => listGuides(), 'guides_list', { ok: true, guides: [{ slug: 'a' }] }, [{ slug: 'a' }]],
     ['getGuide', () => getGuide('a'), 'guides_detail', { ok: true, guide: { slug: 'a' } }, { slug: 'a' }],
     ['listCategories', () => listCategories(), 'guides_categories', { ok: true, categories: [{ slug: 'c' }] }, [{ slug: 'c' }]],
-    ['listHistory', () => listHistory(), 'history_list', { ok: true, history: [{ id: 1 }] }, [{ id: 1 }]]
+    ['listHistory', () => listHistory(), 'history_list', { ok: true, history: [{ id: 1 }] }, [{ id: 1 }]],
+    ['listGuides without its list', () => listGuides(), 'guides_list', { ok: true }, []],
+    ['listCategories without its list', () => listCategories(), 'guides_categories', { ok: true }, []],
+    ['listHistory without its list', () => listHistory(), 'history_list', { ok: true }, []]
   ] as const)('%s gives the member it names', async (_name, call, cmd, reply, result) => {
     fakeBridge({ [cmd]: () => reply });
     await expect(call()).resolves.toStrictEqual(result);

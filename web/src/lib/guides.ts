@@ -60,13 +60,14 @@ export interface GuideFilter {
   query?: string | null;
 }
 
+// A reply without its list reads as an empty list, not as a broken page.
 export async function listGuides(filter: GuideFilter = {}): Promise<GuideSummary[]> {
   const reply = await invoke<{ guides: GuideSummary[] }>('guides_list', {
     category: filter.category ?? null,
     tag: filter.tag ?? null,
     query: filter.query ?? null
   });
-  return reply.guides;
+  return reply.guides ?? [];
 }
 
 export async function getGuide(slug: string): Promise<GuideDetail> {
@@ -76,5 +77,5 @@ export async function getGuide(slug: string): Promise<GuideDetail> {
 
 export async function listCategories(): Promise<GuideCategory[]> {
   const reply = await invoke<{ categories: GuideCategory[] }>('guides_categories');
-  return reply.categories;
+  return reply.categories ?? [];
 }

@@ -29,5 +29,5 @@ export async function reportProgress(report: ProgressReport): Promise<void> {
 
 export async function listHistory(): Promise<HistoryEntry[]> {
   const reply = await invoke<{ history: HistoryEntry[] }>('history_list');
-  return reply.history;
+  return reply.history ?? [];
 }

@@ -28,7 +28,8 @@ describe('history page', () => {
       entry(1, 'session', { completed_at: '2025-12-15 12:00:00' }),
       entry(2, 'code', { completed_at: '' }),
       entry(3, 'catalog'),
-      entry(4, 'something else', { completed_at: null })
+      entry(4, 'something else', { completed_at: null }),
+      entry(5, 'constructor')
     ];
     const answer = deferred<unknown>();
     fakeBridge({ history_list: () => answer.promise });
@@ -46,7 +47,8 @@ describe('history page', () => {
       ['Návod 1', true, `živá session · ${when}`],
       ['Návod 2', false, `kód · ${when}`],
       ['Návod 3', false, `katalog · ${when}`],
-      ['Návod 4', false, `katalog · ${when}`]
+      ['Návod 4', false, `katalog · ${when}`],
+      ['Návod 5', false, `katalog · ${when}`]
     ]);
     // Day, month and year, then the time with seconds.
     expect(when).toMatch(/^\d{1,2}\. \d{1,2}\. \d{4} \d{1,2}:\d{2}:\d{2}$/);

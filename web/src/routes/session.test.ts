@@ -85,6 +85,31 @@ describe('polling', () => {
     expect(polls(invoke)).toEqual([0, 0]);
   });
 
+  it('starts no poll for a send that answers after the page was left', async () => {
+    const sent = deferred<unknown>();
+    const { invoke, unmount } = open({ sessions_poll: () => active(), sessions_send_message: () => sent.promise });
+    await settle();
+    const field = screen.getByPlaceholderText('Napiš zprávu…');
+    await fireEvent.input(field, { target: { value: 'Haló' } });
+    await fireEvent.keyDown(field, { key: 'Enter' });
+    unmount();
+    sent.resolve({ ok: true });
+    await settle();
+    expect(polls(invoke)).toEqual([0]);
+  });
+
+  it('takes an answer without messages as one that brings none', async () => {
+    const answers: unknown[] = [active([message(5)]), { ok: true, session: { status: 'ended' } }];
+    const { invoke, container } = open({ sessions_poll: () => answers.shift() ?? active() });
+    await settle();
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(screen.getByText('Tato session byla ukončena.')).toBeTruthy();
+    expect(container.querySelector('.bs-error-line')).toBeNull();
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(bodies(container)).toEqual(['zpráva 5']);
+    expect(polls(invoke)).toEqual([0, 5, 5]);
+  });
+
   it('shows a failed poll under the chat, keeps what is shown, and clears it on the next success', async () => {
     const answers: (() => unknown)[] = [
       () => active([message(4)]),

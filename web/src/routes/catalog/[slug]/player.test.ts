@@ -175,8 +175,11 @@ describe('guide player', () => {
     expect(reports(bridge)).toEqual([]);
   });
 
-  it('shows the generic error when the entry step is missing', async () => {
-    open('/catalog/wifi-nejde', () => ({ ok: true, guide: wifiGuide('constructor') }));
+  it.each([
+    ['the entry step is missing', () => wifiGuide('constructor')],
+    ['the guide has no steps', () => ({ ...wifiGuide(), steps: undefined })]
+  ])('shows the generic error when %s', async (_name, guide) => {
+    open('/catalog/wifi-nejde', () => ({ ok: true, guide: guide() }));
     await screen.findByText('Něco se pokazilo. Zkus to prosím znovu.');
   });
 
