@@ -121,6 +121,20 @@ describe('account form', () => {
     expect(await screen.findByText('Server neodpovídá')).toBeTruthy();
     expect(screen.getByText(shown)).toBeTruthy();
   });
+
+  it('drops the sign-out failure once the user signs in again', async () => {
+    await open({ auth_login: () => signedIn });
+    await authStore.login('jana', 'x');
+    fakeBridge({ auth_logout: () => null, auth_bootstrap: () => Promise.reject({ key: 'network', message: 'Server neodpovídá' }) });
+    await fireEvent.click(button('Odhlásit se'));
+    await screen.findByText('Server neodpovídá');
+
+    fakeBridge({ auth_login: () => signedIn });
+    await fireEvent.click(button('Přihlásit se'));
+    await fireEvent.click(submitButton());
+    await screen.findByText('Jana Nováková');
+    expect(screen.queryByText('Server neodpovídá')).toBeNull();
+  });
 });
 
 describe('language section', () => {
