@@ -41,22 +41,22 @@ ArgumentFailure missing_key(std::string_view command, std::string_view key);
 ArgumentFailure wrong_value(std::string_view command, std::string_view key, std::string reason);
 
 template <class T>
-std::optional<ArgumentFailure> read(std::string_view command, Json& args, Required<T> spec, T& out) {
-  auto value = take_member(args, spec.key);
-  if (!value) return missing_key(command, spec.key);
+std::optional<ArgumentFailure> read(std::string_view command, Json& args, Required<T> wanted, T& out) {
+  auto value = take_member(args, wanted.key);
+  if (!value) return missing_key(command, wanted.key);
   if (auto converted = convert(std::move(*value), out); !converted) {
-    return wrong_value(command, spec.key, std::move(converted.error()));
+    return wrong_value(command, wanted.key, std::move(converted.error()));
   }
   return std::nullopt;
 }
 
 template <class T>
-std::optional<ArgumentFailure> read(std::string_view command, Json& args, Optional<T> spec,
+std::optional<ArgumentFailure> read(std::string_view command, Json& args, Optional<T> wanted,
                                     std::optional<T>& out) {
-  auto value = take_member(args, spec.key);
+  auto value = take_member(args, wanted.key);
   if (!value || value->is_null()) return std::nullopt;
   if (auto converted = convert(std::move(*value), out.emplace()); !converted) {
-    return wrong_value(command, spec.key, std::move(converted.error()));
+    return wrong_value(command, wanted.key, std::move(converted.error()));
   }
   return std::nullopt;
 }
@@ -67,15 +67,15 @@ std::optional<ArgumentFailure> read(std::string_view command, Json& args, Option
 // reading. Keys not asked for are ignored.
 //   auto read = read_arguments("sessions_poll", std::move(args),
 //                              Required<std::int64_t>{"sessionId"}, ...);
-template <class... Specs>
-std::expected<std::tuple<typename Specs::Value...>, ArgumentFailure> read_arguments(
-    std::string_view command, Json args, Specs... specs) {
-  std::tuple<typename Specs::Value...> values;
+template <class... Wanted>
+std::expected<std::tuple<typename Wanted::Value...>, ArgumentFailure> read_arguments(
+    std::string_view command, Json args, Wanted... wanted) {
+  std::tuple<typename Wanted::Value...> values;
   std::optional<ArgumentFailure> failure;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     // The fold's && stops at the first failing argument.
-    (void)((!(failure = arguments_detail::read(command, args, specs, std::get<I>(values)))) && ...);
-  }(std::index_sequence_for<Specs...>{});
+    (void)((!(failure = arguments_detail::read(command, args, wanted, std::get<I>(values)))) && ...);
+  }(std::index_sequence_for<Wanted...>{});
   if (failure) return std::unexpected(std::move(*failure));
   return values;
 }

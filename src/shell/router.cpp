@@ -52,7 +52,8 @@ const FrameworkCommand* Router::find_framework_command(std::string_view command)
 
 std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view text,
                                                                std::string_view nonce) {
-  Json message = Json::parse(text, nullptr, false);
+  // Nesting beyond the shared limit is refused before it can reach a recursive copy.
+  Json message = parse_json_text(text).value_or(Json());
   if (!message.is_array() || message.size() != 3 || !message[0].is_string() ||
       !message[1].is_string()) {
     return std::unexpected("malformed invoke message");

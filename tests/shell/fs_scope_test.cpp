@@ -6,7 +6,7 @@ namespace bv::shell {
 namespace {
 
 TEST(FsScope, AnEmptyScopeAllowsNoPath) {
-  for (const char* path : {"/", "/etc/passwd", "relative/file", "", "/home/user/.local/share"}) {
+  for (const char* path : {"/", "/etc/passwd", "relative/file", "", "/srv/shared/notes.txt"}) {
     EXPECT_FALSE(scope_allows(FsScope{}, path)) << path;
   }
 }

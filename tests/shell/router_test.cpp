@@ -168,6 +168,9 @@ TEST(BridgeMessage, NeedsTheNonceAndTheShape) {
   for (const char* bad : {"", "{}", "[\"n1\",5,{}]", "[\"n1\",\"x\"]", "not json"}) {
     EXPECT_EQ(parse_bridge_message(bad, "n1").error(), "malformed invoke message") << bad;
   }
+  const std::string deep =
+      "[\"n1\",\"auth_me\"," + std::string(100'000, '[') + std::string(100'000, ']') + "]";
+  EXPECT_EQ(parse_bridge_message(deep, "n1").error(), "malformed invoke message");
 }
 
 }  // namespace
