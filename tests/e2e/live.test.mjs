@@ -2,12 +2,16 @@
 
 import assert from 'node:assert/strict';
 import { scenario } from './lib/harness.mjs';
-import { finishWelcome, location, redeem, waitForLocation } from './lib/steps.mjs';
+import {
+  adminJoinsAndGreets,
+  finishWelcome,
+  location,
+  POLLED_MS,
+  redeem,
+  waitForLocation,
+} from './lib/steps.mjs';
 import { cs } from './lib/texts.mjs';
 import { by, Keys, until } from './lib/webdriver.mjs';
-
-// The page polls every 3 s; give each admin action two polls and some slack to show.
-const POLLED_MS = 10_000;
 
 /** Redeems a live-session code; gives back the session's id once the page is waiting. */
 async function openLiveSession(run, app) {
@@ -27,10 +31,7 @@ scenario('a live session: waiting, the diagnostics, a chat with the admin, a pus
   await until('the diagnostics report of the session', async () =>
     (await run.server.admin('diagnostics')).some((report) => String(report.session_id) === id));
 
-  await run.server.admin('join', id, '--name', 'Jana');
-  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
-  await run.server.admin('say', id, 'Dobrý den, s čím potřebujete pomoct?');
-  await app.waitFor(by.text('Dobrý den, s čím potřebujete pomoct?'), POLLED_MS);
+  await adminJoinsAndGreets(app, run.server, id);
 
   await app.type(by.field('Napiš zprávu…'), 'Nejde mi zvuk.' + Keys.enter);
   await app.waitFor(by.text('Nejde mi zvuk.'));

@@ -4,13 +4,12 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { Run } from './lib/harness.mjs';
-import { finishWelcome, waitForLocation } from './lib/steps.mjs';
+import { adminJoinsAndGreets, finishWelcome, POLLED_MS, redeem, waitForLocation } from './lib/steps.mjs';
 import { cs, en } from './lib/texts.mjs';
 import { by, Keys, sleep, until } from './lib/webdriver.mjs';
 
 const folder = resolve(process.argv[2] ?? 'docs/screenshots');
 // Two polls of the live session page, so an admin's action is on screen.
-const POLLED_MS = 10_000;
 // Lets the spinner and colour transitions come to rest before a picture.
 const SETTLE_MS = 600;
 
@@ -43,10 +42,6 @@ async function shoot(app, name) {
 }
 
 /** Types a support code on the home page and sends it with the Enter key. */
-function redeemIn(app, texts, code) {
-  return app.type(by.field(texts.home_code_placeholder), code + Keys.enter);
-}
-
 async function home(app, texts) {
   await app.click(by.button('←'));
   await app.waitFor(by.text(texts.home_enter_code));
@@ -54,7 +49,7 @@ async function home(app, texts) {
 
 /** A guide opened by a code, so the history has an entry with the source "code". */
 async function openGuideByCode(app, texts, code) {
-  await redeemIn(app, texts, code);
+  await redeem(app, code, texts);
   await waitForLocation(app, /^\/catalog\/[^?]+\?source=code$/);
   await app.waitFor(by.button(texts.guide_next));
   await app.back();
@@ -72,15 +67,12 @@ async function finishGuideFromCatalogue(app, texts, title) {
 }
 
 async function liveSession(run, app, texts, suffix, code) {
-  await redeemIn(app, texts, code);
+  await redeem(app, code, texts);
   const id = (await waitForLocation(app, /^\/session\/\d+$/)).split('/').pop();
   await app.waitFor(by.text('Čeká se, až se admin připojí…'));
   await shoot(app, `session-waiting-${suffix}`);
 
-  await run.server.admin('join', id, '--name', 'Jana');
-  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
-  await run.server.admin('say', id, 'Dobrý den, s čím potřebujete pomoct?');
-  await app.waitFor(by.text('Dobrý den, s čím potřebujete pomoct?'), POLLED_MS);
+  await adminJoinsAndGreets(app, run.server, id);
   await app.type(by.field('Napiš zprávu…'), 'Nejde mi zvuk z reproduktorů.' + Keys.enter);
   await app.waitFor(by.text('Nejde mi zvuk z reproduktorů.'));
   await run.server.admin('push', id, 'nejde-zvuk');
