@@ -1,3 +1,6 @@
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -54,13 +57,27 @@ std::string trimmed(std::string text) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-std::string cpuinfo_model_name() {
+#if defined(__x86_64__) || defined(__i386__)
+// The processor's own brand string: under a hypervisor the kernel's "model name" may differ.
+std::string expected_processor_brand() {
+  unsigned regs[4] = {};
+  if (__get_cpuid(0x80000000u, &regs[0], &regs[1], &regs[2], &regs[3]) == 0 || regs[0] < 0x80000004u) return {};
+  std::string raw;
+  for (unsigned leaf = 0x80000002u; leaf <= 0x80000004u; ++leaf) {
+    __get_cpuid(leaf, &regs[0], &regs[1], &regs[2], &regs[3]);
+    raw.append(reinterpret_cast<const char*>(regs), sizeof regs);
+  }
+  return trimmed(raw.substr(0, raw.find('\0')));
+}
+#else
+std::string expected_processor_brand() {
   std::ifstream cpuinfo("/proc/cpuinfo");
   for (std::string line; std::getline(cpuinfo, line);) {
     if (line.starts_with("model name")) return trimmed(line.substr(line.find(':') + 1));
   }
   return {};
 }
+#endif
 
 TEST_F(SupportCommandTest, DiagnosticsReportDescribesThisMachine) {
   sign_in();
@@ -90,7 +107,7 @@ TEST_F(SupportCommandTest, DiagnosticsReportDescribesThisMachine) {
     EXPECT_NEAR(body["disk_free_gb"].get<double>(), disk.get<double>(), 1.0);
   }
   ASSERT_TRUE(body["cpu"].is_string());
-  if (auto model = cpuinfo_model_name(); !model.empty()) {
+  if (auto model = expected_processor_brand(); !model.empty()) {
     EXPECT_EQ(trimmed(body["cpu"]), model);
   }
 }
