@@ -18,3 +18,10 @@ test('the server script seeds a new folder, refuses a second start and stops cle
         remove_tree($other);
     }
 });
+
+test('the server script answers a usage error with status 2 and its usage', function () {
+    foreach ([[], ['begin'], ['start', '--port'], ['start', '--port', 'x'], ['stop', '--verbose', '1']] as $args) {
+        $result = server_script(...$args);
+        expect_same([2, 'server run'], [$result['exit'], substr($result['output'], 0, 10)], 'server ' . implode(' ', $args));
+    }
+});
