@@ -1,12 +1,14 @@
 #include "config/app_config.hpp"
 
+#include "core/version.hpp"
+
 namespace bv {
 
 namespace {
 
 constexpr shell::Identity identity{
     .product_name = "Dovareze Redevor",
-    .version = "0.1.0",
+    .version = BV_VERSION,
     .identifier = "net.brenvolt.support",
 };
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "auth/auth_fixture.hpp"
+#include "core/version.hpp"
 #include "platform/files.hpp"
 
 namespace bv {
@@ -119,7 +120,7 @@ TEST_F(Bootstrap, SendsTheRegistrationWithoutTokenAndStoresOwnerOnly) {
   auto request = server.requests().at(0);
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.body,
-            "{\"app_version\":\"0.1.0\",\"fingerprint_hash\":\"" + device_fingerprint() +
+            "{\"app_version\":\"" BV_VERSION "\",\"fingerprint_hash\":\"" + device_fingerprint() +
                 "\",\"label\":\"Kuchyň-PC \"}");
   EXPECT_FALSE(request.header("Authorization").has_value());
   for (const auto& file : {key_file, session_file}) {

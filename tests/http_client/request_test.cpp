@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "client_fixture.hpp"
+#include "core/version.hpp"
 
 namespace bv::test {
 namespace {
@@ -37,8 +38,8 @@ TEST_F(Request, GetCarriesTheStandardHeadersAndNoBody) {
   EXPECT_THAT(ours_in_order(request), ElementsAre("Accept", "X-Client-Kind", "X-Client-Version"));
   EXPECT_THAT(request.header("Accept"), Optional(std::string("application/json")));
   EXPECT_THAT(request.header("X-Client-Kind"), Optional(std::string("desktop")));
-  EXPECT_THAT(request.header("X-Client-Version"), Optional(std::string("0.1.0")));
-  EXPECT_THAT(request.header("User-Agent"), Optional(std::string("VivavaziVavuzov/0.1.0")));
+  EXPECT_THAT(request.header("X-Client-Version"), Optional(std::string(BV_VERSION)));
+  EXPECT_THAT(request.header("User-Agent"), Optional(std::string("VivavaziVavuzov/" BV_VERSION)));
   EXPECT_EQ(request.header("Authorization"), std::nullopt);
   EXPECT_EQ(request.header("Content-Type"), std::nullopt);
   EXPECT_EQ(request.body, "");

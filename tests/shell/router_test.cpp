@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/app_config.hpp"
+#include "core/version.hpp"
 #include "shell/plugins/plugins.hpp"
 #include "shell/router.hpp"
 #include "support/invoke_harness.hpp"
@@ -104,7 +105,7 @@ TEST_F(RouterTest, FrameworkCommandsOutsideTheTableAreRefused) {
 TEST_F(RouterTest, AllowedQueriesAnswerFromTheContextAndTheWindow) {
   const std::pair<const char*, Json> cases[] = {
       {"core:app|name", "Dovareze Redevor"},
-      {"core:app|version", "0.1.0"},
+      {"core:app|version", BV_VERSION},
       {"core:app|identifier", "net.brenvolt.support"},
       {"core:window|title", "Dovareze Redevor"},
       {"core:window|inner_size", Json{{"width", 480}, {"height", 720}}},

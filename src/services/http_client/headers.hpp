@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app_error.hpp"
+#include "core/version.hpp"
 
 namespace bv {
 
@@ -14,8 +15,8 @@ struct Header {
 };
 using Headers = std::vector<Header>;
 
-inline constexpr const char* client_version = "0.1.0";
-inline constexpr const char* user_agent = "VivavaziVavuzov/0.1.0";
+inline constexpr const char* client_version = BV_VERSION;
+inline constexpr const char* user_agent = "VivavaziVavuzov/" BV_VERSION;
 
 // Accept, X-Client-Kind, X-Client-Version and, with a token, Authorization "Bearer <token>".
 // A token that a header cannot carry (a control character) is refused here, so it can never
