@@ -1,13 +1,7 @@
 #include "platform/environment.hpp"
 
-#include <cstdlib>
-#include <string_view>
-
 namespace bv {
 
-namespace {
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -25,14 +19,6 @@ bool is_valid_utf8(std::string_view text) {
     i += length;
   }
   return true;
-}
-
-}  // namespace
-
-std::optional<std::string> environment_variable(const char* name) {
-  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): nothing here sets variables
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
 }
 
 std::optional<std::string> environment_text(const char* name) {

@@ -1,6 +1,5 @@
 #include "platform/system_info_linux.hpp"
 
-#include <mntent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -9,9 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -133,10 +132,65 @@ std::uint64_t total_memory_bytes() {
   return static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
 }
 
-bool is_local_disk_device(const char* source) {
-  struct stat device {};
-  if (stat(source, &device) != 0 || !S_ISBLK(device.st_mode)) return false;
-  return major(device.st_rdev) != scsi_cdrom_major;
+// One line of /proc/self/mountinfo, the fields used here.
+struct MountLine {
+  DeviceNumber device;
+  std::string mount_path;
+  std::string source;
+};
+
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
+
+// Undoes the octal escapes (\040 for a blank) that the kernel writes into paths.
+std::string unescape_mount_field(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && is_octal_digit(field[i + 1]) &&
+        is_octal_digit(field[i + 2]) && is_octal_digit(field[i + 3])) {
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+std::optional<DeviceNumber> parse_device_number(std::string_view text) {
+  auto colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  DeviceNumber device;
+  auto read = [](std::string_view digits, unsigned& value) {
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc{} && end == digits.data() + digits.size();
+  };
+  if (!read(text.substr(0, colon), device.major) || !read(text.substr(colon + 1), device.minor)) {
+    return std::nullopt;
+  }
+  return device;
+}
+
+// "id parent major:minor root mount-path options [optional fields...] - type source options"
+std::optional<MountLine> parse_mount_line(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0; start <= line.size();) {
+    auto end = std::min(line.find(' ', start), line.size());
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  constexpr std::ptrdiff_t fields_before_separator = 6;
+  if (std::ssize(fields) < fields_before_separator) return std::nullopt;
+  auto separator = std::find(fields.begin() + fields_before_separator, fields.end(), "-");
+  if (fields.end() - separator < 3) return std::nullopt;  // also when there is no separator
+  auto device = parse_device_number(fields[2]);
+  if (!device) return std::nullopt;
+  return MountLine{*device, unescape_mount_field(fields[4]), unescape_mount_field(separator[2])};
+}
+
+bool is_listed_block_device(DeviceNumber device, const std::filesystem::path& block_devices) {
+  std::error_code error;
+  return std::filesystem::exists(
+      block_devices / (std::to_string(device.major) + ":" + std::to_string(device.minor)), error);
 }
 
 std::optional<DiskSpace> disk_space(const char* mount_path) {
@@ -151,13 +205,10 @@ std::optional<DiskSpace> disk_space(const char* mount_path) {
 // Every mount path of a local block device, in mount-table order.
 std::vector<DiskSpace> local_disks() {
   std::vector<DiskSpace> disks;
-  std::unique_ptr<FILE, int (*)(FILE*)> table(setmntent("/proc/self/mounts", "r"), endmntent);
-  if (!table) return disks;
-  mntent entry{};
-  char buffer[4096];
-  while (getmntent_r(table.get(), &entry, buffer, sizeof buffer) != nullptr) {
-    if (!is_local_disk_device(entry.mnt_fsname)) continue;
-    if (auto space = disk_space(entry.mnt_dir)) disks.push_back(*space);
+  auto mountinfo = read_whole_file("/proc/self/mountinfo");
+  if (!mountinfo) return disks;
+  for (const auto& path : disk_mount_paths(*mountinfo, "/sys/dev/block")) {
+    if (auto space = disk_space(path.c_str())) disks.push_back(*space);
   }
   return disks;
 }
@@ -189,6 +240,27 @@ std::vector<std::string> cpuinfo_brands(std::string_view cpuinfo) {
     if (name == "model name" && !brands.empty()) brands.back() = trim_blanks(line.substr(colon + 1));
   });
   return brands;
+}
+
+std::optional<DeviceNumber> block_node_device(const std::string& path) {
+  struct stat node {};
+  if (!path.starts_with('/') || stat(path.c_str(), &node) != 0 || !S_ISBLK(node.st_mode)) return std::nullopt;
+  return DeviceNumber{major(node.st_rdev), minor(node.st_rdev)};
+}
+
+std::vector<std::string> disk_mount_paths(
+    std::string_view mountinfo, const std::filesystem::path& block_devices,
+    const std::function<std::optional<DeviceNumber>(const std::string& source)>& source_device) {
+  std::vector<std::string> paths;
+  for_each_line(mountinfo, [&](std::string_view line) {
+    auto mount = parse_mount_line(line);
+    if (!mount) return;
+    std::optional<DeviceNumber> device = mount->device;
+    if (!is_listed_block_device(*device, block_devices)) device = source_device(mount->source);
+    if (!device || !is_listed_block_device(*device, block_devices)) return;
+    if (device->major != scsi_cdrom_major) paths.push_back(std::move(mount->mount_path));
+  });
+  return paths;
 }
 
 SystemInfo read_system_info() {

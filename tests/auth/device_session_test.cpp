@@ -4,6 +4,7 @@
 
 #include "auth/auth_fixture.hpp"
 #include "core/version.hpp"
+#include "platform/environment_linux.hpp"
 #include "platform/files.hpp"
 
 namespace bv {
@@ -29,23 +30,30 @@ TEST(Freshness, CountsWholeSecondsAndNeverBeforeTheEpoch) {
 
 TEST(DeviceFingerprint, HashesPrefixHostAndUserWithTheFallbacks) {
   struct Case {
-    const char* computer;  // nullptr: unset
+    const char* computer;
     const char* user;
     const char* fingerprint;
   };
   const Case cases[] = {
       // Pins the prefix: a change would give every computer a new identity.
       {"PC-1", "anna", "e98b086bd61247d354c78178a63eecb5ad2714310df89d167a0590767cb3e929"},
-      {nullptr, nullptr, "84c72ec6426062e4259ffcd7d1525099d31e18b14390092ec47b34d49204ba09"},
+      // Set but not text: the fallbacks, not the local names.
       {"\xff\xfe", "\xed\xa0\x80", "84c72ec6426062e4259ffcd7d1525099d31e18b14390092ec47b34d49204ba09"},
       {"", "", "f4584ba14d41b089d70f19e145ce17adefbb0c6a7080468ad7c70e28b12303a9"},
   };
   for (const auto& c : cases) {
     test::ScopedEnv env;
-    c.computer ? env.set("COMPUTERNAME", c.computer) : env.unset("COMPUTERNAME");
-    c.user ? env.set("USERNAME", c.user) : env.unset("USERNAME");
-    EXPECT_EQ(device_fingerprint(), c.fingerprint) << (c.computer ? c.computer : "(unset)");
+    env.set("COMPUTERNAME", c.computer).set("USERNAME", c.user);
+    EXPECT_EQ(device_fingerprint(), c.fingerprint) << c.computer;
   }
+}
+
+TEST(DeviceFingerprint, UnsetVariablesStandForTheHostAndLoginName) {
+  test::ScopedEnv env;
+  env.unset("COMPUTERNAME").unset("USERNAME");
+  auto unset = device_fingerprint();
+  env.set("COMPUTERNAME", *system_host_name()).set("USERNAME", *user_database_login_name());
+  EXPECT_EQ(device_fingerprint(), unset);
 }
 
 class Bootstrap : public test::AuthTest {
@@ -129,13 +137,20 @@ TEST_F(Bootstrap, SendsTheRegistrationWithoutTokenAndStoresOwnerOnly) {
   }
 }
 
-TEST_F(Bootstrap, UnsetComputerNameIsLabelledPc) {
+TEST_F(Bootstrap, UnsetComputerNameIsLabelledWithTheHostName) {
   env.unset("COMPUTERNAME").unset("USERNAME");
   registration_answers_fresh();
   ASSERT_TRUE(bootstrap().has_value());
   auto body = Json::parse(server.requests().at(0).body);
-  EXPECT_EQ(body["label"], "PC");
-  EXPECT_EQ(body["fingerprint_hash"], "84c72ec6426062e4259ffcd7d1525099d31e18b14390092ec47b34d49204ba09");
+  EXPECT_EQ(body["label"], *system_host_name());
+  EXPECT_EQ(body["fingerprint_hash"], device_fingerprint());
+}
+
+TEST_F(Bootstrap, AComputerNameThatIsNotTextIsLabelledPc) {
+  env.set("COMPUTERNAME", "\xff");
+  registration_answers_fresh();
+  ASSERT_TRUE(bootstrap().has_value());
+  EXPECT_EQ(Json::parse(server.requests().at(0).body)["label"], "PC");
 }
 
 TEST_F(Bootstrap, ReadsTheRegistrationReplyByItsRules) {

@@ -22,7 +22,7 @@ Json registration_body() {
   Json body = Json::object();
   body["app_version"] = client_version;
   body["fingerprint_hash"] = device_fingerprint();
-  body["label"] = environment_text("COMPUTERNAME").value_or("PC");
+  body["label"] = computer_name().value_or("PC");
   return body;
 }
 
@@ -56,9 +56,9 @@ bool is_fresh(const PersistedSession& session, std::int64_t now) {
 
 std::string device_fingerprint() {
   std::string input(fingerprint_prefix);
-  input += environment_text("COMPUTERNAME").value_or("unknown-host");
+  input += computer_name().value_or("unknown-host");
   input += '|';
-  input += environment_text("USERNAME").value_or("unknown-user");
+  input += user_name().value_or("unknown-user");
   return sha256_hex(input);
 }
 

@@ -23,7 +23,7 @@ static_assert(fingerprint_prefix.size() == 24 && fingerprint_prefix.back() == '|
 // Fresh: it expires more than 60 s after `now`.
 [[nodiscard]] bool is_fresh(const PersistedSession& session, std::int64_t now);
 
-// SHA-256 in lower-case hex of prefix, host ("COMPUTERNAME"), "|", user ("USERNAME").
+// SHA-256 in lower-case hex of prefix, host (`computer_name`), "|", user (`user_name`).
 [[nodiscard]] std::string device_fingerprint();
 
 // The session stored in "session.enc", or none for any failure on the way (no folder, no
