@@ -43,6 +43,14 @@ std::string page_uri(std::string_view page) {
   return std::string(origin) + "/" + (page == "index.html" ? "" : std::string(page));
 }
 
+// Owns one reference; unlike g_autoptr it can be moved into work for the UI thread.
+template <auto release>
+struct Unref {
+  void operator()(auto* object) const { release(object); }
+};
+using ReplyRef = std::unique_ptr<WebKitScriptMessageReply, Unref<webkit_script_message_reply_unref>>;
+using ContextRef = std::unique_ptr<JSCContext, Unref<g_object_unref>>;
+
 // Answers one postMessage call. The reply is returned on the UI thread, whichever thread
 // answers; a call dropped unanswered is rejected rather than left pending.
 class ReplyChannel final : public AnswerChannel {
@@ -58,17 +66,14 @@ class ReplyChannel final : public AnswerChannel {
  private:
   void send(std::string text) {
     if (answered_.exchange(true)) return;
-    run_on_ui_thread([reply = reply_, js = js_, text = std::move(text)] {
-      JSCValue* value = jsc_value_new_string(js, text.c_str());
-      webkit_script_message_reply_return_value(reply, value);
-      g_object_unref(value);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
+    run_on_ui_thread([reply = std::move(reply_), js = std::move(js_), text = std::move(text)] {
+      g_autoptr(JSCValue) value = jsc_value_new_string(js.get(), text.c_str());
+      webkit_script_message_reply_return_value(reply.get(), value);
     });
   }
 
-  WebKitScriptMessageReply* reply_;
-  JSCContext* js_;
+  ReplyRef reply_;
+  ContextRef js_;
   std::atomic<bool> answered_{false};
 };
 
@@ -85,9 +90,8 @@ class GtkApplication final : public Application {
   ~GtkApplication() override = default;
 
   void create() {
-    WebKitWebContext* web = create_web_context();
+    g_autoptr(WebKitWebContext) web = create_web_context();
     view_ = create_view(web);
-    g_object_unref(web);
     window_.show_view(view_);
     // Loading first starts the web process while the window is still being mapped.
     webkit_web_view_load_uri(view_, page_uri(context_.window.page).c_str());
@@ -106,14 +110,11 @@ class GtkApplication final : public Application {
   WebKitWebContext* create_web_context() {
     // A fixed folder keeps the pages' local storage across runs.
     const std::string id(context_.identity.identifier);
-    gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
-    gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
-    WebKitWebsiteDataManager* store = webkit_website_data_manager_new(
+    g_autofree gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), "webview", nullptr);
+    g_autofree gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webview", nullptr);
+    g_autoptr(WebKitWebsiteDataManager) store = webkit_website_data_manager_new(
         "base-data-directory", data, "base-cache-directory", cache, nullptr);
-    g_free(data);
-    g_free(cache);
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(store);
-    g_object_unref(store);
     webkit_web_context_register_uri_scheme(web, scheme, serve, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
@@ -129,11 +130,10 @@ class GtkApplication final : public Application {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const char* own_pages[] = {"app://localhost/*", nullptr};
     auto add = [&](const std::string& source) {
-      WebKitUserScript* script = webkit_user_script_new(
+      g_autoptr(WebKitUserScript) script = webkit_user_script_new(
           source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
           own_pages, nullptr);
       webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
     };
     add(bridge_script(handler_name, nonce_));
     for (const auto& plugin : plugins_) {
@@ -145,13 +145,13 @@ class GtkApplication final : public Application {
   }
 
   WebKitWebView* create_view(WebKitWebContext* web) {
-    WebKitSettings* settings = webkit_settings_new_with_settings(
+    g_autoptr(WebKitSettings) settings = webkit_settings_new_with_settings(
         "enable-developer-extras", context_.window.devtools ? TRUE : FALSE, "enable-javascript", TRUE,
         "hardware-acceleration-policy",
         context_.window.hardware_acceleration ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
                                               : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
         nullptr);
-    WebKitUserContentManager* content = create_content();
+    g_autoptr(WebKitUserContentManager) content = create_content();
 #ifdef BV_AUTOMATION
     constexpr gboolean automated = TRUE;
 #else
@@ -160,8 +160,6 @@ class GtkApplication final : public Application {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "settings", settings,
                                               "user-content-manager", content, "is-controlled-by-automation",
                                               automated, nullptr));
-    g_object_unref(settings);
-    g_object_unref(content);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     return view;
   }
@@ -171,26 +169,23 @@ class GtkApplication final : public Application {
     const char* path = webkit_uri_scheme_request_get_path(request);
     auto served = serve_asset(app->context_.assets, path == nullptr ? "/" : path);
     if (!served) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+      g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
       webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
       return;
     }
     auto* body = new std::string(std::move(served->body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(body->data(), body->size(),
                                                [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
+    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_response_set_content_type(response, served->content_type.c_str());
-    // fetch() reads the type from the headers, not from the response's own field.
+    // fetch() reads the type from the headers, not from the response's own field. The
+    // response takes the headers over.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
   }
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -198,9 +193,8 @@ class GtkApplication final : public Application {
     auto* app = static_cast<GtkApplication*>(self);
     auto answer = std::make_shared<ReplyChannel>(reply, jsc_value_get_context(value));
     const Origin from = is_own_page(webkit_web_view_get_uri(app->view_)) ? Origin::local : Origin::remote;
-    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    g_autofree gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
     auto message = parse_bridge_message(text == nullptr ? "" : text, app->nonce_);
-    g_free(text);
     if (!message) {
       reject_with_text(*answer, message.error());
     } else {
@@ -229,14 +223,13 @@ class GtkApplication final : public Application {
 #ifdef BV_AUTOMATION
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     auto* app = static_cast<GtkApplication*>(self);
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(app->context_.identity.product_name).c_str());
     unsigned major = 0, minor = 0, micro = 0;
     std::sscanf(std::string(app->context_.identity.version).c_str(), "%u.%u.%u", &major, &minor, &micro);
     webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
                                         static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
     auto give_view = +[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
       return static_cast<GtkApplication*>(data)->view_;
     };

@@ -12,10 +12,9 @@ namespace {
 void set_icon(GtkWindow* window, const WindowIcon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
   // The pixels are static; the pixbuf only borrows them.
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+  g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
                                                icon.height, icon.width * 4, nullptr, nullptr);
   gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
 }
 
 GdkWindowState gdk_state(GtkWindow* window) {
@@ -92,9 +91,8 @@ void ask_the_engine(WebKitWebView* view, const MessageDialog& dialog, Done done)
       std::string(dialog.ask ? "confirm(" : "(alert(") + Json(dialog.message).dump() + (dialog.ask ? ")" : "), true)");
   auto finished = +[](GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Done> callback(static_cast<Done*>(data));
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
     const bool ok = value != nullptr && jsc_value_to_boolean(value);
-    if (value != nullptr) g_object_unref(value);
     (*callback)(ok);
   };
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, "automation", nullptr, nullptr, finished,
