@@ -18,19 +18,11 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace bv::test {
-
-namespace {
-
-using asio::ip::tcp;
-using TlsStream = asio::ssl::stream<tcp::socket>;
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 std::string gzip(std::string_view data) {
   z_stream z{};
@@ -44,6 +36,15 @@ std::string gzip(std::string_view data) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+namespace {
+
+using asio::ip::tcp;
+using TlsStream = asio::ssl::stream<tcp::socket>;
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // A gzip header followed by a deflate block of the reserved type, which every inflater rejects.
@@ -60,10 +61,20 @@ std::string encoded_body(const Reply& reply) {
 
 std::string head_of(const Reply& reply, std::size_t body_size) {
   std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n";
-  head += "Content-Length: " + std::to_string(body_size) + "\r\nConnection: close\r\n";
+  head += reply.chunked ? std::string("Transfer-Encoding: chunked\r\n")
+                        : "Content-Length: " + std::to_string(body_size) + "\r\n";
+  head += "Connection: close\r\n";
   if (reply.encoding != Reply::Encoding::identity) head += "Content-Encoding: gzip\r\n";
   for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
   return head + "\r\n";
+}
+
+// One piece of a chunked body; nothing for an empty piece, which would read as the last chunk.
+std::string as_chunk(std::string_view data) {
+  if (data.empty()) return {};
+  std::ostringstream size;
+  size << std::hex << data.size();
+  return size.str() + "\r\n" + std::string(data) + "\r\n";
 }
 
 // Request line and header lines of a head that ends with the blank line.
@@ -201,11 +212,15 @@ struct TestServer::Impl {
     const std::string body = encoded_body(reply);
     std::string_view to_send = body;
     if (reply.truncate_after) to_send = to_send.substr(0, *reply.truncate_after);
+    const auto framed = [&](std::string_view part) { return reply.chunked ? as_chunk(part) : std::string(part); };
     co_await asio::async_write(stream, asio::buffer(head_of(reply, body.size())), asio::use_awaitable);
     const std::string_view first = to_send.substr(0, to_send.size() / 2);
-    co_await asio::async_write(stream, asio::buffer(first), asio::use_awaitable);
+    co_await asio::async_write(stream, asio::buffer(framed(first)), asio::use_awaitable);
     co_await pause(reply.delay_in_body);
-    co_await asio::async_write(stream, asio::buffer(to_send.substr(first.size())), asio::use_awaitable);
+    co_await asio::async_write(stream, asio::buffer(framed(to_send.substr(first.size()))), asio::use_awaitable);
+    if (reply.chunked && !reply.truncate_after) {
+      co_await asio::async_write(stream, asio::buffer(std::string_view("0\r\n\r\n")), asio::use_awaitable);
+    }
   }
 
   asio::awaitable<void> pause(std::chrono::milliseconds delay) {

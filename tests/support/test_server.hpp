@@ -38,18 +38,22 @@ struct Reply {
 
   int status = 200;
   std::string body{};             // any bytes; sent with a Content-Length of its (encoded) size
+  bool chunked = false;           // framed with the chunked coding instead of a Content-Length
   HeaderLines headers{};          // extra head lines, e.g. Content-Type
   Encoding encoding = Encoding::identity;
   std::chrono::milliseconds delay_before_head{0};
   std::chrono::milliseconds delay_in_body{0};  // pause after the first half of the body
   bool drop_connection = false;                // read the request, then close without a byte
-  std::optional<std::size_t> truncate_after{}; // close after this many body bytes
+  std::optional<std::size_t> truncate_after{}; // close after this many body bytes (and no last chunk)
 
   // `value` as compact JSON with Content-Type application/json.
   [[nodiscard]] static Reply json(const Json& value, int status = 200);
 };
 
 using Responder = std::function<Reply(const RecordedRequest&)>;
+
+// `data` as one complete gzip member, for replies that script their own gzip bytes.
+[[nodiscard]] std::string gzip(std::string_view data);
 
 // A scriptable HTTP/1.1 server on a random loopback port, on one thread of its own. Routes are
 // keyed by method and path (query ignored); anything unrouted gets the fallback, by default
