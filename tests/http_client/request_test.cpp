@@ -40,6 +40,7 @@ TEST_F(Request, GetCarriesTheStandardHeadersAndNoBody) {
   EXPECT_THAT(request.header("X-Client-Kind"), Optional(std::string("desktop")));
   EXPECT_THAT(request.header("X-Client-Version"), Optional(std::string(BV_VERSION)));
   EXPECT_THAT(request.header("User-Agent"), Optional(std::string("VivavaziVavuzov/" BV_VERSION)));
+  EXPECT_THAT(request.header("Accept-Encoding"), Optional(std::string("gzip")));
   EXPECT_EQ(request.header("Authorization"), std::nullopt);
   EXPECT_EQ(request.header("Content-Type"), std::nullopt);
   EXPECT_EQ(request.body, "");

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "client_fixture.hpp"
+#include "support/gzip_replies.hpp"
 #include "support/temp_dir.hpp"
 
 namespace bv::test {
@@ -41,6 +42,40 @@ INSTANTIATE_TEST_SUITE_P(
                       "client"},
         TransportCase{"dropped_before_head", {.drop_connection = true}, "network"},
         TransportCase{"delay_before_head_within_limit", {.body = ok_body, .delay_before_head = 300ms}, ok_outcome}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The client's own text as well as the kind, so a row fails for the reason it names.
+std::string outcome_and_text(const Result<Json>& result) {
+  const auto* client = result ? nullptr : result.error().as<AppError::Client>();
+  return client ? "client: " + client->text : outcome(result);
+}
+
+class BrokenGzip : public ClientTest, public ::testing::WithParamInterface<GzipFault> {};
+
+TEST_P(BrokenGzip, IsAClientFailureThoughTheFramingIsComplete) {
+  server.otherwise(GetParam().reply);
+  EXPECT_EQ(outcome_and_text(get("/x.php")), "client: " + GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenGzip, ::testing::ValuesIn(gzip_faults()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string padded_outcome = R"(ok {"guide":{"slug":"wifi-reset","title":"Wi-Fi"},"ok":true})";
+
+// Whole gzip bodies in every form the server may frame or name them; a body that does not say
+// it is gzip-coded is taken as it stands.
+INSTANTIATE_TEST_SUITE_P(
+    Gzip, Transport,
+    ::testing::Values(
+        TransportCase{"large", gzip_coded(gzip(padded_guide_body())), padded_outcome},
+        TransportCase{"chunked", gzip_coded(gzip(ok_body), true), ok_outcome},
+        TransportCase{"coding_in_capitals", gzip_coded(gzip(ok_body), false, "GZIP"), ok_outcome},
+        TransportCase{"x_gzip", gzip_coded(gzip(ok_body), false, "x-gzip"), ok_outcome},
+        TransportCase{"identity_named", gzip_coded(ok_body, false, "identity"), ok_outcome},
+        TransportCase{"unsupported_coding", gzip_coded(gzip(ok_body), false, "br"), "client"},
+        TransportCase{"gzip_without_its_coding", {.body = gzip(ok_body)}, "client"},
+        TransportCase{"chunked_plain", {.body = ok_body, .chunked = true}, ok_outcome},
+        TransportCase{"chunked_cut_short", {.body = ok_body, .chunked = true, .truncate_after = 5}, "client"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string closed_port_url() {

@@ -1,3 +1,4 @@
+#include "support/gzip_replies.hpp"
 #include "support_fixture.hpp"
 
 namespace bv::test {
@@ -94,12 +95,16 @@ TEST_F(GuidesDetail, OfflineWithoutACopyGivesTheOfflineMessage) {
 
 TEST_F(GuidesDetail, AServerFailureNeitherReadsNorWritesTheCache) {
   put_cache_file("wifi-reset.json", R"({"guide":{"old":true},"ok":true})");
-  const std::pair<Reply, const char*> failures[] = {
-      {Reply::json({{"ok", false}, {"error", "not_found"}, {"message", "Návod neexistuje."}}, 404), "not_found"},
-      {Reply::json({{"ok", false}}), "request_failed"},
-      {{.status = 502, .body = "<html>Bad gateway</html>"}, client_error_key},
+  std::vector<std::tuple<std::string, Reply, const char*>> failures = {
+      {"not_found", Reply::json({{"ok", false}, {"error", "not_found"}, {"message", "Návod neexistuje."}}, 404),
+       "not_found"},
+      {"not_ok", Reply::json({{"ok", false}}), "request_failed"},
+      {"html_502", {.status = 502, .body = "<html>Bad gateway</html>"}, client_error_key},
   };
-  for (const auto& [reply, key] : failures) {
+  // Cut or corrupt gzip replies, some of whose decoded prefixes are a whole guide reply.
+  for (auto& fault : gzip_faults()) failures.emplace_back(fault.name, std::move(fault.reply), client_error_key);
+  for (const auto& [name, reply, key] : failures) {
+    SCOPED_TRACE(name);
     server.otherwise(reply);
     auto answer = detail("wifi-reset");
     EXPECT_FALSE(answer.resolved);

@@ -38,6 +38,9 @@ Result<EasyHandle> build_client() {
       curl_easy_setopt(e, CURLOPT_USERAGENT, user_agent),
       curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)),
       curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip"),
+      // libcurl passes on what a gzip stream that stops early decoded to, as if it were whole,
+      // when the framing is complete; parse_api_response decodes and requires the trailer.
+      curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L),
       curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L),
       curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L),
       curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L),

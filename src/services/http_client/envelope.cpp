@@ -1,5 +1,7 @@
 #include "services/http_client/envelope.hpp"
 
+#include "services/http_client/content_coding.hpp"
+
 namespace bv {
 
 namespace {
@@ -30,7 +32,9 @@ std::optional<std::string> text_member(const Json& value, const char* name) {
 Result<Json> parse_api_response(HttpReply reply) {
   const long status = reply.status;
   if (!reply.body) return fail(std::move(reply.body.error()));
-  auto value = parse_json(*reply.body);
+  auto body = decode_content(reply.content_encoding, std::move(*reply.body));
+  if (!body) return fail(std::move(body.error()));
+  auto value = parse_json(*body);
   if (!value) return value;
   if (is_accepted(status, *value)) return value;
   std::string code = text_member(*value, "error").value_or(default_code);

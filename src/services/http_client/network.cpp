@@ -37,6 +37,18 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Every Content-Encoding line of the final head, as one list.
+std::string content_encoding(CURL* easy) {
+  std::string codings;
+  curl_header* header = nullptr;
+  for (std::size_t index = 0;
+       curl_easy_header(easy, "Content-Encoding", index, CURLH_HEADER, -1, &header) == CURLHE_OK; ++index) {
+    if (!codings.empty()) codings += ", ";
+    codings += header->value;
+  }
+  return codings;
+}
+
 Result<HttpReply> outcome(Transfer& transfer, CURLcode code) {
   const std::string description =
       transfer.error_text[0] != '\0' ? transfer.error_text.data() : curl_easy_strerror(code);
@@ -44,6 +56,7 @@ Result<HttpReply> outcome(Transfer& transfer, CURLcode code) {
   HttpReply reply;
   curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
   if (code == CURLE_OK) {
+    reply.content_encoding = content_encoding(transfer.easy.get());
     reply.body = std::move(transfer.response_body);
   } else {
     reply.body = fail(AppError::Client{description});
