@@ -207,6 +207,7 @@ struct TestServer::Impl {
 
   template <class Stream>
   asio::awaitable<void> answer(Stream& stream, const Reply& reply) {
+    co_await until_ready(reply.held_until);
     co_await pause(reply.delay_before_head);
     if (reply.drop_connection) co_return;
     const std::string body = encoded_body(reply);
@@ -220,6 +221,14 @@ struct TestServer::Impl {
     co_await asio::async_write(stream, asio::buffer(framed(to_send.substr(first.size()))), asio::use_awaitable);
     if (reply.chunked && !reply.truncate_after) {
       co_await asio::async_write(stream, asio::buffer(std::string_view("0\r\n\r\n")), asio::use_awaitable);
+    }
+  }
+
+  // Polled, so one held reply never keeps the server's one thread from other connections.
+  asio::awaitable<void> until_ready(const std::shared_future<void>& gate) {
+    if (!gate.valid()) co_return;
+    while (gate.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      co_await pause(std::chrono::milliseconds(2));
     }
   }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct Reply {
   bool chunked = false;           // framed with the chunked coding instead of a Content-Length
   HeaderLines headers{};          // extra head lines, e.g. Content-Type
   Encoding encoding = Encoding::identity;
+  std::shared_future<void> held_until{};  // when valid, nothing is sent before it is ready
   std::chrono::milliseconds delay_before_head{0};
   std::chrono::milliseconds delay_in_body{0};  // pause after the first half of the body
   bool drop_connection = false;                // read the request, then close without a byte
