@@ -199,6 +199,55 @@ TEST_F(SignIn, SavesBeforeHoldingAndHoldsNoLockMeanwhile) {
   EXPECT_EQ(test::run_task(current_token(state)), "u");
 }
 
+// Two sign-ins asked together both leave before either is answered, both with the token held
+// before either began; afterwards memory and the file hold the reply saved last.
+TEST_F(SignIn, OverlappingSignInsRunSideBySide) {
+  const char* const names[] = {"anna", "bara"};
+  const Json replies[] = {
+      {{"token", "anna-token"}, {"expires_at", 100}, {"user", {5, "Anna Nováková", "anna", "user"}}},
+      {{"token", "bara-token"}, {"expires_at", 200}, {"user", {6, "Bára", "bara", "admin"}}}};
+  const PersistedSession answers[] = {test::make_session(11, "anna-token", 100, anna),
+                                      test::make_session(11, "bara-token", 200, bara)};
+  // Replies released group by group, each group's sign-ins awaited before the next is released.
+  // Released together, the two saves race, so that round is run many times.
+  std::vector<std::vector<std::vector<int>>> plans = {{{0}, {1}}, {{1}, {0}}};
+  plans.insert(plans.end(), 50, {{0, 1}});
+  for (const auto& plan : plans) {
+    hold(device);
+    store(device);
+    std::promise<void> releases[2];
+    const std::shared_future<void> gates[] = {releases[0].get_future().share(),
+                                              releases[1].get_future().share()};
+    server.on("POST", login_path, [replies, gates](const test::RecordedRequest& request) {
+      const int who = request.body.find("\"username\":\"anna\"") != std::string::npos ? 0 : 1;
+      auto reply = ok_reply(replies[who]);
+      reply.held_until = gates[who];
+      return reply;
+    });
+    const auto sent_before = server.requests().size();
+    std::future<Result<PersistedSession>> signing_in[] = {
+        start_task(login_user(state, names[0], "heslo")), start_task(login_user(state, names[1], "heslo"))};
+    ASSERT_TRUE(eventually([&] { return server.requests().size() == sent_before + 2; }))
+        << "the second sign-in did not leave while the first was unanswered";
+    for (auto i = sent_before; i < sent_before + 2; ++i) {
+      EXPECT_EQ(server.requests()[i].header("Authorization"), "Bearer device-token");
+    }
+
+    for (const auto& group : plan) {
+      for (int who : group) releases[who].set_value();
+      for (int who : group) EXPECT_EQ(signing_in[who].get(), answers[who]) << names[who];
+    }
+    const auto& last = plan.back();
+    const auto saved_last = stored();
+    EXPECT_EQ(held(), saved_last);
+    if (last.size() == 1) {
+      EXPECT_EQ(saved_last, answers[last[0]]);
+    } else {
+      EXPECT_TRUE(saved_last == answers[0] || saved_last == answers[1]);
+    }
+  }
+}
+
 class Refresh : public SignIn {};
 
 TEST_F(Refresh, SetsOrClearsTheUserAndSaves) {

@@ -8,20 +8,17 @@
 #include "core/records.hpp"
 #include "runtime/async_rw_lock.hpp"
 #include "runtime/task.hpp"
+#include "services/auth/sign_order.hpp"
 
 namespace bv {
 
 using SessionLock = AsyncRwLock<std::optional<PersistedSession>>;
-// Taken for writing around a whole sign-in, sign-up or sign-out, so that of two that overlap
-// the one asked for later wins, in memory and on disk alike. Always taken before the session
-// lock, never while holding it.
-using SignOrderLock = AsyncRwLock<bool>;
 
-// The one application state: the held session behind an async reader-writer lock.
-// Copies share the locks.
+// The one application state: the held session behind an async reader-writer lock, and the
+// order of sign-ins and sign-outs. Copies share both.
 struct AuthState {
   std::shared_ptr<SessionLock> session;
-  std::shared_ptr<SignOrderLock> sign_order = std::make_shared<SignOrderLock>();
+  std::shared_ptr<SignOrder> sign_order = std::make_shared<SignOrder>();
 };
 
 [[nodiscard]] AuthState make_auth_state();

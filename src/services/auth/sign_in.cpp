@@ -18,10 +18,10 @@ Task<std::optional<std::int64_t>> held_device_id(const AuthState& state) {
   co_return (*guard)->device_id;
 }
 
-// The whole sign-in under the order lock: a sign-out asked for later waits for it, and one
-// asked for earlier has ended, file removal included, before this one starts.
+// The whole sign-in in its turn: other sign-ins run alongside, a sign-out asked for later
+// waits for it, and one asked for earlier has ended, file removal included, before it starts.
 Task<Result<PersistedSession>> sign_in(AuthState state, std::string path, Json body) {
-  auto order = co_await state.sign_order->write();
+  auto turn = co_await state.sign_order->sign_in();
   auto reply = co_await post_with_session(state, std::move(path), std::move(body));
   if (!reply) co_return fail(std::move(reply.error()));
   co_return co_await apply_auth_response(state, std::move(*reply));
@@ -50,6 +50,7 @@ Task<Result<PersistedSession>> apply_auth_response(AuthState state, Json reply) 
   auto device_id = co_await held_device_id(state);
   auto session = session_from_reply(reply, device_id, missing_token_message);
   if (!session) co_return session;
+  auto save_turn = co_await state.sign_order->save();
   if (auto saved = co_await save_session(*session); !saved) co_return fail(std::move(saved.error()));
   co_await hold_session(state, *session);
   co_return session;
@@ -74,7 +75,7 @@ Task<Result<PersistedSession>> refresh_user(AuthState state) {
 }
 
 Task<void> logout_user(AuthState state) {
-  auto order = co_await state.sign_order->write();
+  auto turn = co_await state.sign_order->sign_out();
   {
     // The read lock stays held for the whole request: a replacement of the session waits
     // until the server has been told.

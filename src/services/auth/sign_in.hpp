@@ -17,8 +17,9 @@ namespace bv {
 [[nodiscard]] Task<Result<PersistedSession>> login_user(AuthState state, std::string username,
                                                         std::string password);
 
-// Turns an accepted sign-up or sign-in reply into the new session: saved first, then held.
-// The held device_id carries over; a failure leaves the held session as it was.
+// Turns an accepted sign-up or sign-in reply into the new session: saved first, then held, one
+// reply at a time, so the session held is the one saved last. The held device_id carries over;
+// a failure leaves the held session as it was.
 [[nodiscard]] Task<Result<PersistedSession>> apply_auth_response(AuthState state, Json reply);
 
 // Refreshes the held session's user from the server and saves it under the write lock.
