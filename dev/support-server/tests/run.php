@@ -1,6 +1,7 @@
 <?php
 // Tests of the local support server. Starts it on a free port with a fresh data
-// folder, runs every test, stops it, and closes with "N passed, N failed".
+// folder, runs every test, stops it, and closes with "N passed, N failed, 0 skipped", the
+// tally scripts/test reads.
 
 require __DIR__ . '/harness.php';
 foreach (glob(__DIR__ . '/*_test.php') as $file) {
@@ -38,5 +39,9 @@ if ($failed > 0) {
 } else {
     remove_tree(Harness::$data);
 }
-echo "$passed passed, $failed failed\n";
+$tally = "$passed passed, $failed failed, 0 skipped\n";
+echo $tally;
+if (getenv('BV_TEST_TALLY')) {
+    file_put_contents(getenv('BV_TEST_TALLY'), $tally, FILE_APPEND);
+}
 exit($failed > 0 ? 1 : 0);
