@@ -1,8 +1,10 @@
 // Screenshots of every page in both languages, from the real window against the local support
 // server. Run through scripts/screenshots.
 
+import { execFile } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
 import { Run } from './lib/harness.mjs';
 import { adminJoinsAndGreets, finishWelcome, POLLED_MS, redeem, waitForLocation } from './lib/steps.mjs';
 import { cs, en } from './lib/texts.mjs';
@@ -10,8 +12,50 @@ import { by, Keys, sleep, until } from './lib/webdriver.mjs';
 
 const folder = resolve(process.argv[2] ?? 'docs/screenshots');
 // Two polls of the live session page, so an admin's action is on screen.
-// Lets the spinner and colour transitions come to rest before a picture.
+// Lets colour transitions and late layout come to rest before a picture.
 const SETTLE_MS = 600;
+
+// An unchanged page must give an unchanged picture, so nothing on it may depend on when it is
+// taken: every animation is held at one point (the looping ones at 40 % of a round, where a
+// pulse ring shows), the rest run to their end.
+const HOLD_ANIMATIONS = `
+  for (const animation of document.getAnimations()) {
+    const { duration, iterations } = animation.effect.getComputedTiming();
+    if (iterations === Infinity) {
+      animation.pause();
+      animation.currentTime = duration * 0.4;
+    } else {
+      animation.finish();
+    }
+  }
+`;
+
+// The video stands at its first frame, decoded before the picture is taken.
+const SEEK_VIDEO = `
+  const [video, done] = arguments;
+  video.pause();
+  video.addEventListener('seeked', () => done(), { once: true });
+  video.currentTime = 0;
+`;
+
+// The history shows when each entry last changed. The server's real clock would date them anew
+// in every run, so they are pinned to whole minutes from one fixed moment, in the order they
+// had; the time zone is fixed below.
+const HISTORY_FROM = Date.UTC(2026, 2, 2, 9, 30) / 1000;
+const PIN_HISTORY = `
+  [, $file, $from] = $argv;
+  $db = new PDO("sqlite:$file", null, null, [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
+  $db->exec("PRAGMA busy_timeout = 5000");
+  $ids = $db->query("SELECT id FROM history ORDER BY updated_at, id")->fetchAll(PDO::FETCH_COLUMN);
+  $pin = $db->prepare("UPDATE history SET updated_at = ? WHERE id = ?");
+  foreach ($ids as $rank => $id) {
+      $pin->execute([(int) $from + 60 * $rank, $id]);
+  }
+`;
+
+async function pinHistoryTimes(server) {
+  await promisify(execFile)('php', ['-r', PIN_HISTORY, '--', join(server.data, 'support.sqlite'), String(HISTORY_FROM)]);
+}
 
 // A snapshot waits for the window's next frame, which a page at rest never draws; flipping the
 // root's hidden background for a second keeps frames coming without changing what is seen.
@@ -36,6 +80,7 @@ async function parkPointer(app) {
 async function shoot(app, name) {
   await parkPointer(app);
   await sleep(SETTLE_MS);
+  await app.execute(HOLD_ANIMATIONS);
   await app.execute(KEEP_DRAWING);
   writeFileSync(join(folder, `${name}.png`), Buffer.from(await app.screenshot(), 'base64'));
   console.log(`${name}.png`);
@@ -79,7 +124,9 @@ async function liveSession(run, app, texts, suffix, code) {
   await app.click(by.button('▶ Spustit návod: Nejde zvuk'), POLLED_MS);
   await app.waitFor(by.button(texts.guide_next));
   await app.back();
-  await app.waitFor(by.text('Technik Jana se připojil.'), POLLED_MS);
+  // Made anew, the page reports the diagnostics again: the picture waits for that second note.
+  const notes = () => app.visible(by.text('Technik obdržel diagnostiku počítače.'));
+  await until('the second diagnostics note', async () => (await notes()).length === 2, POLLED_MS);
   await shoot(app, `session-chat-${suffix}`);
 
   await run.server.admin('end', id);
@@ -113,6 +160,7 @@ async function catalogueAndGuide(app, texts, suffix) {
   await app.click(by.button('Ne, nesvítí nebo bliká červeně'));
   await app.waitFor(by.text('Restartuj router'));
   await until('the video frame', () => app.execute("return document.querySelector('video').readyState >= 2"));
+  await app.executeAsync(SEEK_VIDEO, [await app.waitFor('//video')]);
   await shoot(app, `guide-media-${suffix}`);
   await app.click(by.button(texts.guide_next));
   await app.click(by.button(texts.guide_next));
@@ -130,6 +178,7 @@ async function pages(run, app, texts, suffix) {
   await shoot(app, `settings-${suffix}`);
   await home(app, texts);
   await liveSession(run, app, texts, suffix, suffix === 'cs' ? 'ZIVA01' : 'ZIVA02');
+  await pinHistoryTimes(run.server);
   await app.click(by.button(texts.home_history));
   await app.waitFor(by.textContaining('kód ·'), 20_000);
   await shoot(app, `history-${suffix}`);
@@ -137,6 +186,8 @@ async function pages(run, app, texts, suffix) {
 }
 
 mkdirSync(folder, { recursive: true });
+// The window formats the history's times in its own zone; the program inherits this one.
+process.env.TZ = 'UTC';
 const run = await Run.open('screenshots', { server: true });
 let passed = false;
 try {
