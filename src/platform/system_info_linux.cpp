@@ -12,10 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
+#include "platform/processor_brand.hpp"
 #include "platform/system_info.hpp"
 
 namespace bv {
@@ -54,32 +51,6 @@ std::string unquote_shell_value(std::string_view value) {
   return out;
 }
 
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = utf8_sequence_length(lead);
-    if (length == 0 || i + length > text.size()) return false;
-    unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    constexpr unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::optional<std::string> read_whole_file(const char* path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
@@ -102,19 +73,6 @@ std::string short_os_version() {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-std::string cpuid_brand() {
-  unsigned regs[4] = {};
-  if (__get_cpuid(0x80000000u, &regs[0], &regs[1], &regs[2], &regs[3]) == 0 || regs[0] < 0x80000004u) {
-    return {};
-  }
-  char raw[48] = {};
-  for (unsigned leaf = 0; leaf < 3; ++leaf) {
-    __get_cpuid(0x80000002u + leaf, &regs[0], &regs[1], &regs[2], &regs[3]);
-    std::copy_n(reinterpret_cast<const char*>(regs), sizeof regs, raw + leaf * sizeof regs);
-  }
-  return processor_brand_text(std::string_view(raw, sizeof raw));
-}
-
 std::vector<std::string> processor_brands() {
   long online = sysconf(_SC_NPROCESSORS_ONLN);
   return std::vector<std::string>(static_cast<std::size_t>(std::max(online, 1L)), cpuid_brand());
@@ -223,11 +181,6 @@ std::optional<std::string> os_release_pretty_name(std::string_view text) {
     if (line.starts_with(key)) pretty = unquote_shell_value(line.substr(key.size()));
   });
   return pretty;
-}
-
-std::string processor_brand_text(std::string_view raw) {
-  std::string_view brand = raw.substr(0, raw.find('\0'));
-  return is_valid_utf8(brand) ? std::string(brand) : std::string();
 }
 
 std::vector<std::string> cpuinfo_brands(std::string_view cpuinfo) {

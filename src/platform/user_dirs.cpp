@@ -1,9 +1,6 @@
 #include "platform/user_dirs.hpp"
 
-#include <optional>
 #include <system_error>
-
-#include "platform/environment.hpp"
 
 namespace bv {
 
@@ -11,28 +8,12 @@ namespace {
 
 constexpr const char* unresolved_message = "Cannot resolve project dirs";
 
-// Only absolute, non-empty values count; a relative one would land in the working directory.
-std::optional<std::filesystem::path> absolute_variable(const char* name) {
-  auto value = environment_variable(name);
-  if (!value || value->empty()) return std::nullopt;
-  std::filesystem::path path(*value);
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
-}
-
-std::optional<std::filesystem::path> user_folder(const char* variable, const char* below_home) {
-  if (auto folder = absolute_variable(variable)) return folder;
-  if (auto home = absolute_variable("HOME")) return *home / below_home;
-  return std::nullopt;
-}
-
 }  // namespace
 
 Result<std::filesystem::path> project_dir(std::string_view leaf) {
-  auto local = user_folder("XDG_DATA_HOME", ".local/share");
-  auto roaming = user_folder("XDG_CONFIG_HOME", ".config");
-  if (!local || !roaming) return fail(AppError::Generic{unresolved_message});
-  auto folder = *local / "Brenvolt" / "Support" / leaf;
+  auto folders = user_folders();
+  if (!folders) return fail(AppError::Generic{unresolved_message});
+  auto folder = folders->local / "Brenvolt" / "Support" / leaf;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return fail(AppError::Io{error.message()});

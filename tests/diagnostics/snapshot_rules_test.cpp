@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/diagnostics/diagnostics_service.hpp"
+#include "services/diagnostics/diagnostics_report.hpp"
 
 namespace bv {
 namespace {

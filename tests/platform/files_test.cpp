@@ -12,8 +12,13 @@ namespace fs = std::filesystem;
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-fs::perms mode_of(const fs::path& path) {
-  return fs::status(path).permissions() & fs::perms::mask;
+// Owner-only is the file mode on Linux; on Windows a file keeps the permissions of its folder
+// below the user's profile.
+void expect_owner_only([[maybe_unused]] const fs::path& path) {
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write)
+      << path;
+#endif
 }
 
 std::size_t entries_in(const fs::path& folder) {
@@ -31,7 +36,7 @@ TEST_F(Files, ReplaceWritesOwnerOnlyAndLeavesNoTemporary) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   ASSERT_TRUE(replace_file(target, bytes_of("new")).has_value());
   EXPECT_EQ(read_file(target), bytes_of("new"));
-  EXPECT_EQ(mode_of(target), fs::perms::owner_read | fs::perms::owner_write);
+  expect_owner_only(target);
   EXPECT_EQ(entries_in(dir.path()), 1U);
 }
 
@@ -45,7 +50,7 @@ TEST_F(Files, ExclusiveCreationNeverReplaces) {
   EXPECT_EQ(create_file_exclusive(target, bytes_of("first")), true);
   EXPECT_EQ(create_file_exclusive(target, bytes_of("second")), false);
   EXPECT_EQ(read_file(target), bytes_of("first"));
-  EXPECT_EQ(mode_of(target), fs::perms::owner_read | fs::perms::owner_write);
+  expect_owner_only(target);
   EXPECT_EQ(entries_in(dir.path()), 1U);
 }
 

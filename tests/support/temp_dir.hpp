@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <system_error>
+#include <random>
 #include <string>
 
 namespace bv::test {
@@ -10,8 +11,11 @@ namespace bv::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bv-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("bv-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);  // as private as mkdtemp's
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -1,4 +1,4 @@
-#include "services/diagnostics/diagnostics_service.hpp"
+#include "services/diagnostics/diagnostics_report.hpp"
 
 namespace bv {
 

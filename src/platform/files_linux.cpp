@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/read_to_end.hpp"
+
 namespace bv {
 
 namespace {
@@ -86,14 +88,7 @@ Result<std::size_t> read_file_into(const std::filesystem::path& path,
 Result<Bytes> read_file(const std::filesystem::path& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return fail(io_error(errno));
-  Bytes content;
-  unsigned char chunk[4096];
-  for (;;) {
-    auto got = read_some(fd.get(), chunk);
-    if (!got) return fail(std::move(got.error()));
-    content.insert(content.end(), chunk, chunk + *got);
-    if (*got < sizeof chunk) return content;
-  }
+  return read_to_end([&](std::span<unsigned char> chunk) { return read_some(fd.get(), chunk); });
 }
 
 Result<void> replace_file(const std::filesystem::path& target, std::span<const unsigned char> bytes) {
