@@ -2,6 +2,8 @@
 # The test log: scripts/lib/run-ctest against a stub ctest, scripts/lib/tally on JUnit reports
 # of the shapes Vitest and Node's runner write, and scripts/test's summary over stub suites.
 set -uo pipefail
+# Under scripts/test, the stub runs below would add their counts to the real suite's.
+unset BV_TEST_TALLY
 repo=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
