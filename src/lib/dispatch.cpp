@@ -1,16 +1,12 @@
 #include "lib/dispatch.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 
 #include "commands/answers.hpp"
-#include "commands/auth/auth_commands.hpp"
-#include "commands/broadcasts/broadcasts_commands.hpp"
-#include "commands/codes/codes_commands.hpp"
-#include "commands/diagnostics/diagnostics_commands.hpp"
-#include "commands/guides/guides_commands.hpp"
-#include "commands/history/history_commands.hpp"
-#include "commands/sessions/sessions_commands.hpp"
+#include "lib/command_table.hpp"
 #include "runtime/task.hpp"
 #include "shell/state_manager.hpp"
 
@@ -18,20 +14,26 @@ namespace bv {
 
 namespace {
 
-struct Candidate {
-  std::string_view name;
-  CommandFn run;
-};
+// The table's commands whose names are `Length` bytes long, picked at compile time.
+template <std::size_t Length>
+constexpr auto of_length() {
+  constexpr auto count = std::ranges::count(command_table, Length, [](const auto& c) { return c.name.size(); });
+  std::array<NamedCommand, count> picked{};
+  std::ranges::copy_if(command_table, picked.begin(), [](const auto& c) { return c.name.size() == Length; });
+  return picked;
+}
 
-// Names of one length compared as two overlapping chunks of `Width` bytes, the first and the
-// last, so every length from Width to 2 * Width costs two fixed-size compares.
-template <std::size_t Width, std::size_t N>
-CommandFn pick(std::string_view name, const Candidate (&candidates)[N]) {
-  static_assert(N <= 3);
-  const std::size_t tail = name.size() - Width;
-  for (const Candidate& candidate : candidates) {
-    if (std::memcmp(name.data(), candidate.name.data(), Width) == 0 &&
-        std::memcmp(name.data() + tail, candidate.name.data() + tail, Width) == 0) {
+// A name is compared with each candidate of its length as two overlapping chunks of 4, 8 or
+// 16 bytes, the first and the last: two fixed-size compares whatever the length.
+template <std::size_t Length>
+CommandFn pick(std::string_view name) {
+  static constexpr auto candidates = of_length<Length>();
+  static_assert(!candidates.empty() && candidates.size() <= 3);
+  constexpr std::size_t width = Length <= 8 ? 4 : Length <= 16 ? 8 : 16;
+  constexpr std::size_t tail = Length - width;
+  for (const NamedCommand& candidate : candidates) {
+    if (std::memcmp(name.data(), candidate.name.data(), width) == 0 &&
+        std::memcmp(name.data() + tail, candidate.name.data() + tail, width) == 0) {
       return candidate.run;
     }
   }
@@ -65,28 +67,19 @@ Task<void> run_command(CommandFn command, shell::InvokeRequest request) {
 }  // namespace
 
 CommandFn match_command(std::string_view name) {
+  // No command name is 8, 9, 16, 19 or 20 bytes long.
   switch (name.size()) {
-    case 7: return pick<4>(name, {{"auth_me", auth_me}});
-    case 10: return pick<8>(name, {{"auth_login", auth_login}});
-    case 11:
-      return pick<8>(name, {{"auth_logout", auth_logout},
-                            {"guides_list", guides_list},
-                            {"guides_tags", guides_tags}});
-    case 12:
-      return pick<8>(name, {{"codes_redeem", codes_redeem},
-                            {"sessions_end", sessions_end},
-                            {"history_list", history_list}});
-    case 13:
-      return pick<8>(name, {{"auth_register", auth_register},
-                            {"guides_detail", guides_detail},
-                            {"sessions_poll", sessions_poll}});
-    case 14:
-      return pick<8>(name, {{"auth_bootstrap", auth_bootstrap}, {"broadcasts_ack", broadcasts_ack}});
-    case 15: return pick<8>(name, {{"broadcasts_list", broadcasts_list}});
-    case 17: return pick<16>(name, {{"guides_categories", guides_categories}});
-    case 18: return pick<16>(name, {{"diagnostics_submit", diagnostics_submit}});
-    case 21: return pick<16>(name, {{"sessions_send_message", sessions_send_message}});
-    case 22: return pick<16>(name, {{"guides_report_progress", guides_report_progress}});
+    case 7: return pick<7>(name);
+    case 10: return pick<10>(name);
+    case 11: return pick<11>(name);
+    case 12: return pick<12>(name);
+    case 13: return pick<13>(name);
+    case 14: return pick<14>(name);
+    case 15: return pick<15>(name);
+    case 17: return pick<17>(name);
+    case 18: return pick<18>(name);
+    case 21: return pick<21>(name);
+    case 22: return pick<22>(name);
     default: return nullptr;
   }
 }

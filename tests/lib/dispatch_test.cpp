@@ -1,46 +1,26 @@
 #include <gtest/gtest.h>
 
-#include "commands/auth/auth_commands.hpp"
-#include "commands/broadcasts/broadcasts_commands.hpp"
-#include "commands/codes/codes_commands.hpp"
-#include "commands/diagnostics/diagnostics_commands.hpp"
-#include "commands/guides/guides_commands.hpp"
-#include "commands/history/history_commands.hpp"
-#include "commands/sessions/sessions_commands.hpp"
+#include <set>
+
+#include "lib/command_table.hpp"
 #include "lib/dispatch.hpp"
 #include "support/invoke_harness.hpp"
 
 namespace bv {
 namespace {
 
-struct Named {
-  const char* name;
-  CommandFn command;
-};
-
-constexpr Named all_commands[] = {
-    {"auth_bootstrap", auth_bootstrap},
-    {"auth_register", auth_register},
-    {"auth_login", auth_login},
-    {"auth_me", auth_me},
-    {"auth_logout", auth_logout},
-    {"guides_list", guides_list},
-    {"guides_detail", guides_detail},
-    {"guides_categories", guides_categories},
-    {"guides_tags", guides_tags},
-    {"guides_report_progress", guides_report_progress},
-    {"sessions_poll", sessions_poll},
-    {"sessions_send_message", sessions_send_message},
-    {"sessions_end", sessions_end},
-    {"history_list", history_list},
-    {"broadcasts_list", broadcasts_list},
-    {"broadcasts_ack", broadcasts_ack},
-    {"codes_redeem", codes_redeem},
-    {"diagnostics_submit", diagnostics_submit},
-};
+TEST(CommandTable, HoldsEighteenDistinctNamesAndCommands) {
+  std::set<std::string_view> names;
+  std::set<CommandFn> commands;
+  for (const auto& [name, command] : command_table) {
+    EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
+    EXPECT_TRUE(commands.insert(command).second) << "shared command: " << name;
+  }
+  EXPECT_EQ(names.size(), 18U);
+}
 
 TEST(MatchCommand, EveryNameFindsItsOwnCommand) {
-  for (const auto& [name, command] : all_commands) {
+  for (const auto& [name, command] : command_table) {
     EXPECT_EQ(match_command(name), command) << name;
   }
 }
@@ -74,8 +54,8 @@ TEST(Dispatch, EveryCommandAnswersWithACommandErrorWhenItFails) {
                {"slug", "s"},          {"guideSlug", "g"},    {"source", "manual"},
                {"completed", true},    {"sessionId", 1},      {"sinceMessageId", 0},
                {"body", "b"},          {"broadcastId", 2},    {"code", "c"}};
-  for (const auto& [name, command] : all_commands) {
-    auto answer = harness.call(name, args);
+  for (const auto& [name, command] : command_table) {
+    auto answer = harness.call(std::string(name), args);
     if (answer.resolved) continue;  // e.g. auth_logout answers null
     Json error = answer.value();
     ASSERT_TRUE(error.is_object()) << name << ": " << answer.json;

@@ -6,6 +6,7 @@
 #include <string>
 #include <new>
 
+#include "lib/command_table.hpp"
 #include "lib/dispatch.hpp"
 
 // Counts every allocation of the process; the test reads the count around name matching.
@@ -25,17 +26,14 @@ namespace bv {
 namespace {
 
 TEST(MatchCommand, AllocatesNothing) {
-  const std::string_view names[] = {
-      "auth_me", "auth_login", "auth_logout", "guides_list", "guides_tags", "codes_redeem",
-      "sessions_end", "history_list", "auth_register", "guides_detail", "sessions_poll",
-      "auth_bootstrap", "broadcasts_ack", "broadcasts_list", "guides_categories",
-      "diagnostics_submit", "sessions_send_message", "guides_report_progress",
-      "auth_mE", "auth_me ", "sixsix", "twenty_three_bytes_long", "guides_report_progresS"};
+  const std::string_view near_misses[] = {"auth_mE", "auth_me ", "sixsix", "twenty_three_bytes_long",
+                                          "guides_report_progresS"};
   long before = allocations.load();
-  int matched = 0;
-  for (auto name : names) matched += match_command(name) != nullptr ? 1 : 0;
+  std::size_t matched = 0;
+  for (const auto& command : command_table) matched += match_command(command.name) != nullptr ? 1 : 0;
+  for (auto name : near_misses) matched += match_command(name) != nullptr ? 1 : 0;
   long after = allocations.load();
-  EXPECT_EQ(matched, 18);
+  EXPECT_EQ(matched, std::size(command_table));
   EXPECT_EQ(after - before, 0);
   // The counter does see allocations.
   auto probe = std::make_unique<std::string>(64, 'x');
