@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "write_output.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string source = generate(entries, argv[3]);
-  std::ofstream(argv[2], std::ios::binary) << source;
+  if (!write_output("embed_assets", argv[2], source)) return 1;
   std::size_t before = 0;
   std::size_t after = 0;
   for (const auto& entry : entries) {
