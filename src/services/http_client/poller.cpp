@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdint>
 
 namespace bv {
 
@@ -41,8 +40,9 @@ std::vector<SocketPoller::Ready> SocketPoller::wait(std::chrono::milliseconds ti
   for (int i = 0; i < count; ++i) {
     const epoll_event& event = events[static_cast<std::size_t>(i)];
     if (event.data.fd == wake_fd_) {
-      std::uint64_t drained = 0;
-      (void)read(wake_fd_, &drained, sizeof drained);
+      // Nothing to do when a racing wake already drained it.
+      eventfd_t drained = 0;
+      (void)eventfd_read(wake_fd_, &drained);
       continue;
     }
     // Errors and hang-ups are handed on as readiness; libcurl finds out what happened.
@@ -54,8 +54,8 @@ std::vector<SocketPoller::Ready> SocketPoller::wait(std::chrono::milliseconds ti
 }
 
 void SocketPoller::wake() {
-  const std::uint64_t one = 1;
-  (void)write(wake_fd_, &one, sizeof one);
+  // Fails only when the counter is full, and then a wake is pending anyway.
+  (void)eventfd_write(wake_fd_, 1);
 }
 
 }  // namespace bv
