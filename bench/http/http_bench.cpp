@@ -1,7 +1,9 @@
 // Two figures of the API client against the loopback HTTPS test server:
-//  1. per-request time of 200 sequential api_get calls, against a bare libcurl loop that also
+//  1. per-request time of sequential api_get calls, 9 rounds of 25, against a bare libcurl loop that also
 //     makes a fresh handle and connection per request but has its root store loaded already;
-//  2. wall time and peak thread count of 1,000 requests in flight, each held 1 s by the server.
+//  2. wall time and peak thread count of 1,000 requests in flight, each held 1 s by the server,
+//     over 5 rounds.
+// Each figure is the median over the rounds with its range, and the load is printed beside it.
 #include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -16,8 +18,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "services/http_client/http_client.hpp"
+#include "stats.hpp"
 #include "services/http_client/testing.hpp"
 #include "support/test_server.hpp"
 
@@ -25,13 +29,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using bench::describe;
+using bench::spread;
 using bv::test::Reply;
 using bv::test::TestCa;
 using bv::test::TestServer;
 
-constexpr int sequential_requests = 200;
+constexpr int requests_per_round = 25;
 constexpr int warm_up_requests = 10;
-constexpr int rounds = 5;
+constexpr int rounds = 9;
+constexpr int in_flight_rounds = 5;
 constexpr int in_flight_requests = 1000;
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -111,23 +118,22 @@ Clock::duration bare_round(BareCurl& bare, const std::string& url, int count) {
   return Clock::now() - start;
 }
 
-// Alternating rounds, so that both sides see the same machine.
+// Alternating rounds, so that both sides see the same machine; each round gives one figure.
 void sequential_figure(const std::string& url, const std::string& ca_pem) {
   BareCurl bare(ca_pem);
   bare_round(bare, url, warm_up_requests);
   api_get_round(warm_up_requests);
-  Clock::duration bare_total{};
-  Clock::duration api_total{};
+  std::vector<double> bare_ms, api_ms, ratios;
   for (int round = 0; round < rounds; ++round) {
-    bare_total += bare_round(bare, url, sequential_requests / rounds);
-    api_total += api_get_round(sequential_requests / rounds);
+    bare_ms.push_back(millis(bare_round(bare, url, requests_per_round)) / requests_per_round);
+    api_ms.push_back(millis(api_get_round(requests_per_round)) / requests_per_round);
+    ratios.push_back(api_ms.back() / bare_ms.back());
   }
-  const double bare_ms = millis(bare_total) / sequential_requests;
-  const double api_ms = millis(api_total) / sequential_requests;
-  std::printf("%d sequential HTTPS GETs, a fresh handle and connection each\n", sequential_requests);
-  std::printf("  bare libcurl loop, roots preloaded: %.3f ms/request\n", bare_ms);
-  std::printf("  api_get:                            %.3f ms/request\n", api_ms);
-  std::printf("  ratio: %.2f (target <= 1.2)\n", api_ms / bare_ms);
+  std::printf("%d rounds of %d sequential HTTPS GETs, a fresh handle and connection each; median (min-max)\n",
+              rounds, requests_per_round);
+  std::printf("  bare libcurl loop, roots preloaded: %s ms/request\n", describe(spread(bare_ms), 3).c_str());
+  std::printf("  api_get:                            %s ms/request\n", describe(spread(api_ms), 3).c_str());
+  std::printf("  ratio, paired by round: %s (target <= 1.2)\n", describe(spread(ratios), 2).c_str());
 }
 
 bv::Task<void> one_held_request(std::atomic<int>& done, std::atomic<int>& failed) {
@@ -143,27 +149,52 @@ void raise_open_file_limit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-void in_flight_figure(const TestServer& server, const char* scheme) {
-  const std::size_t before = server.request_count();
+struct InFlightRound {
+  double wall_s = 0;
+  int peak_threads = 0;
   std::optional<double> all_arrived_s;
+  int failed = 0;
+};
+
+InFlightRound in_flight_round(const TestServer& server) {
+  const std::size_t before = server.request_count();
+  InFlightRound round;
   std::atomic<int> done = 0;
   std::atomic<int> failed = 0;
-  int peak_threads = current_threads();
+  round.peak_threads = current_threads();
   const auto start = Clock::now();
   for (int i = 0; i < in_flight_requests; ++i) bv::spawn_detached(one_held_request(done, failed));
   while (done.load() < in_flight_requests) {
-    peak_threads = std::max(peak_threads, current_threads());
-    if (!all_arrived_s && server.request_count() - before == in_flight_requests) {
-      all_arrived_s = millis(Clock::now() - start) / 1000.0;
+    round.peak_threads = std::max(round.peak_threads, current_threads());
+    if (!round.all_arrived_s && server.request_count() - before == in_flight_requests) {
+      round.all_arrived_s = millis(Clock::now() - start) / 1000.0;
     }
     std::this_thread::sleep_for(2ms);
   }
-  const double wall_s = millis(Clock::now() - start) / 1000.0;
-  std::printf("%d %s requests in flight, each reply held 1 s\n", in_flight_requests, scheme);
-  std::printf("  wall time: %.2f s (target < 2 s)\n", wall_s);
-  std::printf("  peak threads: %d (target < 16)\n", peak_threads);
-  if (all_arrived_s) std::printf("  (all requests had reached the server after %.2f s)\n", *all_arrived_s);
-  if (failed.load() != 0) std::printf("  (%d requests failed)\n", failed.load());
+  round.wall_s = millis(Clock::now() - start) / 1000.0;
+  round.failed = failed.load();
+  return round;
+}
+
+void in_flight_figure(const TestServer& server, const char* scheme) {
+  std::vector<double> wall_s, arrived_s;
+  int peak_threads = 0;
+  int failed = 0;
+  for (int i = 0; i < in_flight_rounds; ++i) {
+    const InFlightRound round = in_flight_round(server);
+    wall_s.push_back(round.wall_s);
+    if (round.all_arrived_s) arrived_s.push_back(*round.all_arrived_s);
+    peak_threads = std::max(peak_threads, round.peak_threads);
+    failed += round.failed;
+  }
+  std::printf("%d %s requests in flight, each reply held 1 s, %d rounds; median (min-max)\n", in_flight_requests,
+              scheme, in_flight_rounds);
+  std::printf("  wall time: %s s (target < 2 s)\n", describe(spread(wall_s), 2).c_str());
+  std::printf("  peak threads, highest round: %d (target < 16)\n", peak_threads);
+  if (!arrived_s.empty()) {
+    std::printf("  (all requests had reached the server after %s s)\n", describe(spread(arrived_s), 2).c_str());
+  }
+  if (failed != 0) std::printf("  (%d requests failed)\n", failed);
 }
 
 void serve_bench_routes(TestServer& server) {
@@ -178,6 +209,7 @@ void serve_bench_routes(TestServer& server) {
 int main() {
   raise_open_file_limit();
   curl_global_init(CURL_GLOBAL_DEFAULT);
+  const std::string load_before = bench::load_average();
   TestCa ca;
   TestServer https_server(ca.issue_loopback());
   serve_bench_routes(https_server);
@@ -191,5 +223,6 @@ int main() {
   serve_bench_routes(http_server);
   bv::http_testing::ScopedClientOverride target(http_server.base_url());
   in_flight_figure(http_server, "plain HTTP");
+  std::printf("load average (1, 5, 15 min): %s before, %s after\n", load_before.c_str(), bench::load_average().c_str());
   return 0;
 }

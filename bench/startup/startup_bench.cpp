@@ -1,19 +1,22 @@
-// Start-up of the launcher next to a bare WebKitGTK window, in one run, 5 runs each:
-// median time from exec to the first answered auth_bootstrap and to the page's first paint,
-// and total PSS of the process and its WebKit processes at idle. Needs a display:
-//   xvfb-run -a build/release/bench/startup/startup_bench
-#include <gtk/gtk.h>
+// Start-up of the launcher next to the bare WebKitGTK window (bare_window), both with hardware
+// acceleration never and always. Each subject has a home folder of its own and one warm-up
+// start (for the launcher the first start: device registration, then onboarded), then the
+// subjects take turns for N rounds (default 9), so that all of them meet the same machine.
+// A launcher start is a later start: the session from its file, the home page, requests to a
+// loopback HTTPS server. Prints the medians and ranges of the phases (ms after exec), the
+// proportional memory of each process 3 s after the first contentful paint, and the launcher
+// against the bare window of the same round and policy. Needs a display:
+//   xvfb-run -a build/release/bench/startup/startup_bench [rounds]
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -23,114 +26,150 @@
 #include <vector>
 
 #include "milestones.hpp"
+#include "stats.hpp"
+#include "support/test_ca.hpp"
+#include "support/test_server.hpp"
 
 namespace {
 
-constexpr int runs = 5;
-constexpr auto idle_wait = std::chrono::seconds(3);
+namespace fs = std::filesystem;
+using bench::describe;
+using bench::spread;
 
-double epoch_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-}
+constexpr int default_rounds = 9;
+constexpr double give_up_ms = 30'000;
+constexpr double memory_after_paint_ms = 3'000;
 
-// --- the reference: a bare WebKitGTK window showing a static page -------------------------
+// Phases in the order they happen; "exec" is 0.
+constexpr const char* phases[] = {"main", "navigation-start", "dom-content-loaded", "bootstrap-asked",
+                                  "bootstrap-answered", "first-contentful-paint"};
+constexpr const char* phase_labels[] = {"main entered", "navigation start", "DOMContentLoaded", "bootstrap asked",
+                                        "bootstrap answered", "first contentful paint"};
+constexpr const char* roles[] = {"ui", "web", "network", "other"};
 
-constexpr char bare_page[] =
-    "<!doctype html><html lang=\"cs\"><head><meta charset=\"utf-8\"><title>Dovareze Redevor</title></head>"
-    "<body style=\"background:#0c0c0c;color:#f0f0f0;font-family:sans-serif\"><p>Dovareze Redevor</p></body></html>";
-
-const std::string bare_paint_script = milestones_script(
-    "(name, at) => window.webkit.messageHandlers.paint.postMessage(name + ' ' + (performance.timeOrigin + at))");
-
-gboolean on_bare_paint(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*, gpointer) {
-  gchar* text = jsc_value_to_string(value);
-  std::printf("%s\n", text);
-  std::fflush(stdout);
-  g_free(text);
-  return FALSE;  // no reply: the page's promise gets undefined
-}
-
-int run_bare() {
-  gtk_init(nullptr, nullptr);
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(bare_paint_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content, "script-message-with-reply-received::paint", G_CALLBACK(on_bare_paint), nullptr);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "paint", nullptr);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 480, 720);
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  gtk_widget_show_all(window);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), bare_page, "http://localhost/");
-  gtk_main();
-  return 0;
-}
-
-// --- measuring a child ---------------------------------------------------------------------
-
-// Milestones in ms after exec: "first_answer" (auth_bootstrap answered), "navigation-start",
-// "dom-content-loaded", "first-frame", "first-contentful-paint"; and the memory at idle.
-struct Run {
-  std::map<std::string, double> at;
-  double pss_mib = 0;
+struct Start {
+  std::map<std::string, double> at;  // ms after exec
+  std::string page;                  // the path shown at the first contentful paint
+  bool bootstrap_failed = false;
+  std::map<std::string, double> pss_mib;  // by role, and "total"
+  double ui_threads = 0;
 };
 
-std::vector<pid_t> descendants(pid_t root) {
+// --- the processes of one start --------------------------------------------------------------
+
+struct Process {
+  pid_t pid;
+  std::string name;
+};
+
+std::string read_line(const fs::path& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+// The root and every process below it.
+std::vector<Process> tree(pid_t root) {
   std::map<pid_t, pid_t> parent_of;
   DIR* proc = opendir("/proc");
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
     if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
+    const std::string stat = read_line(fs::path("/proc") / entry->d_name / "stat");
+    const auto close = stat.rfind(')');
     if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
+    std::istringstream rest(stat.substr(close + 2));
     char state = 0;
     pid_t ppid = 0;
     rest >> state >> ppid;
     parent_of[pid] = ppid;
   }
   closedir(proc);
-  std::vector<pid_t> found{root};
+  std::vector<Process> found{{root, ""}};
   for (std::size_t i = 0; i < found.size(); ++i) {
     for (auto [pid, ppid] : parent_of) {
-      if (ppid == found[i]) found.push_back(pid);
+      if (ppid == found[i].pid) found.push_back({pid, ""});
     }
   }
+  for (Process& process : found) process.name = read_line(fs::path("/proc") / std::to_string(process.pid) / "comm");
   return found;
 }
 
-double pss_kib(pid_t pid) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  double value = 0;
-  while (rollup >> key) {
-    if (key == "Pss:") {
-      rollup >> value;
-      return value;
-    }
-    rollup.ignore(1 << 12, '\n');
+// The value of one "Key: value" line of a /proc file (the first number).
+double proc_value(pid_t pid, const char* file, const std::string& key) {
+  std::ifstream lines(fs::path("/proc") / std::to_string(pid) / file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with(key)) return std::atof(line.c_str() + key.size());
   }
   return 0;
 }
 
-Run measure(std::vector<std::string> argv, bool wants_answer) {
-  int out[2];
-  if (pipe(out) != 0) return {};
+std::string role_of(const Process& process, pid_t root) {
+  if (process.pid == root) return "ui";
+  if (process.name.starts_with("WebKitWebProces")) return "web";
+  if (process.name.starts_with("WebKitNetworkPr")) return "network";
+  return "other";
+}
+
+void take_memory(Start& start, pid_t root) {
+  for (const Process& process : tree(root)) {
+    const double mib = proc_value(process.pid, "smaps_rollup", "Pss:") / 1024.0;
+    start.pss_mib[role_of(process, root)] += mib;
+    start.pss_mib["total"] += mib;
+  }
+  start.ui_threads = proc_value(root, "status", "Threads:");
+}
+
+// --- one start -------------------------------------------------------------------------------
+
+struct Subject {
+  std::string label;
+  std::vector<std::string> argv;
+  bool launcher;
+  fs::path home;
+  std::vector<Start> starts;
+};
+
+void enter_home(const fs::path& home) {
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+}
+
+bool complete(const Start& start, bool launcher) {
+  const bool painted = start.at.contains("first-contentful-paint") && !start.page.empty();
+  return painted && (!launcher || start.at.contains("bootstrap-answered") || start.bootstrap_failed);
+}
+
+void read_stamp(Start& start, const std::string& line, double exec_at) {
+  std::istringstream fields(line);
+  std::string name, value;
+  fields >> name >> value;
+  if (name == "page") {
+    start.page = value;
+  } else if (name == "bootstrap-failed") {
+    start.bootstrap_failed = true;
+  } else if (!name.empty()) {
+    start.at.try_emplace(name, std::atof(value.c_str()) - exec_at);
+  }
+}
+
+Start measure(const Subject& subject, std::vector<std::string> extra = {}) {
+  std::vector<std::string> argv = subject.argv;
+  argv.insert(argv.end(), extra.begin(), extra.end());
   std::vector<char*> args;
   for (auto& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
   const double exec_at = epoch_ms();
   const pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
+    enter_home(subject.home);
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
@@ -138,104 +177,175 @@ Run measure(std::vector<std::string> argv, bool wants_answer) {
     _exit(127);
   }
   close(out[1]);
-  Run run;
+  Start start;
   std::string pending;
-  const double deadline = exec_at + 20000;
-  auto done = [&] {
-    return run.at.contains("first-contentful-paint") && run.at.contains("first-frame") &&
-           (!wants_answer || run.at.contains("first_answer"));
-  };
-  while (!done() && epoch_ms() < deadline) {
+  while (!complete(start, subject.launcher) && epoch_ms() < exec_at + give_up_ms) {
     pollfd ready{out[0], POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) continue;
-    char chunk[512];
+    char chunk[1024];
     const ssize_t got = read(out[0], chunk, sizeof chunk);
     if (got <= 0) break;
     pending.append(chunk, static_cast<std::size_t>(got));
     for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      std::istringstream line(pending.substr(0, end));
+      read_stamp(start, pending.substr(0, end), exec_at);
       pending.erase(0, end + 1);
-      std::string name;
-      double at = 0;
-      line >> name >> at;
-      run.at.try_emplace(name, at - exec_at);
     }
   }
-  std::this_thread::sleep_for(idle_wait);
-  for (pid_t pid : descendants(child)) run.pss_mib += pss_kib(pid) / 1024.0;
+  const double painted = start.at.contains("first-contentful-paint") ? start.at["first-contentful-paint"] : 0;
+  const double wait = painted + memory_after_paint_ms - (epoch_ms() - exec_at);
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+  take_memory(start, child);
   kill(-child, SIGTERM);
   waitpid(child, nullptr, 0);
   close(out[0]);
-  return run;
+  return start;
 }
 
-std::optional<double> median(std::vector<std::optional<double>> values) {
-  std::vector<double> known;
-  for (auto v : values) {
-    if (v) known.push_back(*v);
-  }
-  if (known.size() != values.size()) return std::nullopt;
-  std::ranges::sort(known);
-  return known[known.size() / 2];
+// --- the figures -----------------------------------------------------------------------------
+
+std::optional<double> phase(const Start& start, const std::string& name) {
+  auto found = start.at.find(name);
+  return found == start.at.end() ? std::nullopt : std::optional(found->second);
 }
 
-constexpr const char* milestones[] = {"navigation-start", "first-frame", "first-contentful-paint", "first_answer"};
+// A cell: the median and range over the starts that have the value; "-" when none has it.
+std::string cell(const Subject& subject, auto value_of, int decimals = 0) {
+  std::vector<double> values;
+  for (const Start& start : subject.starts) {
+    if (auto value = value_of(start)) values.push_back(*value);
+  }
+  if (values.empty()) return "-";
+  std::string text = describe(spread(values), decimals);
+  if (values.size() != subject.starts.size()) text += " n=" + std::to_string(values.size());
+  return text;
+}
 
-struct Subject {
-  const char* label;
-  std::vector<std::string> argv;
-  bool wants_answer;
-  std::vector<Run> runs;
-};
+void print_row(const char* label, const std::vector<Subject>& subjects, auto value_of, int decimals = 0) {
+  std::printf("  %-24s", label);
+  for (const Subject& subject : subjects) std::printf(" %-22s", cell(subject, value_of, decimals).c_str());
+  std::printf("\n");
+}
 
-// Prints the medians of one subject and returns them by milestone, with "pss".
-std::map<std::string, double> summarise(const Subject& subject) {
-  std::map<std::string, double> result;
-  std::printf("  %-42s", subject.label);
-  for (const char* name : milestones) {
-    std::vector<std::optional<double>> values;
-    for (const Run& run : subject.runs) {
-      auto found = run.at.find(name);
-      values.push_back(found == run.at.end() ? std::nullopt : std::optional(found->second));
+void print_table(const std::vector<Subject>& subjects) {
+  std::printf("  %-24s", "ms after exec");
+  for (const Subject& subject : subjects) std::printf(" %-22s", subject.label.c_str());
+  std::printf("\n");
+  for (std::size_t i = 0; i < std::size(phases); ++i) {
+    const std::string name = phases[i];
+    print_row(phase_labels[i], subjects, [&](const Start& start) { return phase(start, name); });
+  }
+  print_row("PSS MiB, all processes", subjects,
+            [](const Start& start) { return std::optional(start.pss_mib.at("total")); }, 1);
+  for (const char* role : roles) {
+    const std::string label = std::string("  ") + role;
+    print_row(label.c_str(), subjects, [&](const Start& start) -> std::optional<double> {
+      auto found = start.pss_mib.find(role);
+      return found == start.pss_mib.end() ? std::nullopt : std::optional(found->second);
+    }, 1);
+  }
+  print_row("UI process threads", subjects,
+            [](const Start& start) { return std::optional(start.ui_threads); });
+}
+
+// Round by round, `of(a) / of(b)` (or the difference), over the rounds where both have it.
+bench::Spread paired(const Subject& a, const Subject& b, auto of, bool difference = false) {
+  std::vector<double> values;
+  for (std::size_t i = 0; i < a.starts.size() && i < b.starts.size(); ++i) {
+    auto x = of(a.starts[i]);
+    auto y = of(b.starts[i]);
+    if (x && y && *y != 0) values.push_back(difference ? *x - *y : *x / *y);
+  }
+  return spread(values);
+}
+
+auto phase_of(const char* name) {
+  return [name](const Start& start) { return phase(start, name); };
+}
+
+std::optional<double> total_pss(const Start& start) { return start.pss_mib.at("total"); }
+
+void print_goals(const Subject& launcher, const Subject& bare) {
+  std::printf("  %s against %s, paired by round: median (min-max)\n", launcher.label.c_str(), bare.label.c_str());
+  std::printf("    first contentful paint x %s   goal <= 1.20, stretch 1.10\n",
+              describe(paired(launcher, bare, phase_of("first-contentful-paint")), 2).c_str());
+  std::printf("    PSS, all processes     x %s   goal <= 1.10\n",
+              describe(paired(launcher, bare, total_pss), 2).c_str());
+  std::printf("    navigation start       + %s ms   goal <= +15 ms\n",
+              describe(paired(launcher, bare, phase_of("navigation-start"), true), 0).c_str());
+}
+
+void print_policy(const Subject& always, const Subject& never) {
+  std::printf("  %s against %s: first contentful paint x %s, PSS x %s\n", always.label.c_str(), never.label.c_str(),
+              describe(paired(always, never, phase_of("first-contentful-paint")), 2).c_str(),
+              describe(paired(always, never, total_pss), 2).c_str());
+}
+
+// Every launcher start must be a later start that painted the home page after its bootstrap.
+void print_checks(const std::vector<Subject>& subjects) {
+  for (const Subject& subject : subjects) {
+    if (!subject.launcher) continue;
+    int wrong = 0;
+    for (const Start& start : subject.starts) {
+      auto answered = phase(start, "bootstrap-answered");
+      auto painted = phase(start, "first-contentful-paint");
+      if (start.bootstrap_failed || start.page != "/" || !answered || !painted || *painted < *answered) ++wrong;
     }
-    if (auto m = median(values)) {
-      result[name] = *m;
-      std::printf(" %8.1f", *m);
-    } else {
-      std::printf(" %8s", "-");
+    if (wrong != 0) {
+      std::printf("  WARNING: %d starts of %s did not paint the home page after a bootstrap answer\n", wrong,
+                  subject.label.c_str());
     }
   }
-  std::vector<std::optional<double>> pss;
-  for (const Run& run : subject.runs) pss.push_back(run.pss_mib);
-  result["pss"] = median(pss).value_or(0);
-  std::printf(" %9.1f\n", result["pss"]);
-  return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return run_bare();
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return 1;
-  self[length] = '\0';
-  // The subjects take turns, so that all of them meet the same machine.
-  std::vector<Subject> subjects{
-      {"launcher, hardware acceleration never", {PROBE}, true, {}},
-      {"launcher, hardware acceleration always", {PROBE, "--gpu"}, true, {}},
-      {"bare WebKitGTK window, static page", {self, "--bare"}, false, {}},
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : default_rounds;
+  bv::test::TestCa ca;
+  bv::test::TestServer server(ca.issue_loopback());
+  server.on("POST", "/auth/device.php", [](const bv::test::RecordedRequest&) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto expires = std::chrono::duration_cast<std::chrono::seconds>(now).count() + 30 * 24 * 3600;
+    return bv::test::Reply::json({{"ok", true}, {"device_id", 1}, {"token", "bench"}, {"expires_at", expires}});
+  });
+  server.otherwise(bv::test::Reply::json({{"ok", true}}));
+
+  char folder_template[] = "/tmp/startup-bench-XXXXXX";
+  const fs::path folder = mkdtemp(folder_template);
+  const fs::path roots = folder / "roots.pem";
+  std::ofstream(roots) << ca.cert_pem();
+  const std::vector<std::string> api{"--api", server.base_url(), "--roots", roots.string()};
+  auto probe = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), PROBE);
+    argv.insert(argv.end(), api.begin(), api.end());
+    return argv;
   };
-  for (int i = 0; i < runs; ++i) {
-    for (Subject& subject : subjects) subject.runs.push_back(measure(subject.argv, subject.wants_answer));
+  std::vector<Subject> subjects{
+      {"launcher, never", probe({}), true, folder / "launcher-never", {}},
+      {"bare, never", {BARE}, false, folder / "bare-never", {}},
+      {"launcher, always", probe({"--gpu"}), true, folder / "launcher-always", {}},
+      {"bare, always", {BARE, "--gpu"}, false, folder / "bare-always", {}},
+  };
+  const std::string load_before = bench::load_average();
+  for (Subject& subject : subjects) {
+    fs::create_directories(subject.home);
+    measure(subject, subject.launcher ? std::vector<std::string>{"--onboard"} : std::vector<std::string>{});
   }
-  std::printf("start-up, median of %d runs, ms after exec     navigation  1st frame 1st paint(FCP) bootstrap  PSS MiB\n", runs);
-  auto never = summarise(subjects[0]);
-  auto always = summarise(subjects[1]);
-  auto bare = summarise(subjects[2]);
-  std::printf("total PSS against the bare window: never %.3f, always %.3f (target <= 1.10)\n",
-              never["pss"] / bare["pss"], always["pss"] / bare["pss"]);
-  std::printf("first frame / first contentful paint (never): %.1f / %.1f ms (target < 400 ms)\n", never["first-frame"],
-              never["first-contentful-paint"]);
+  for (int round = 0; round < rounds; ++round) {
+    for (Subject& subject : subjects) subject.starts.push_back(measure(subject));
+  }
+  const std::string load_after = bench::load_average();
+
+  std::printf("start-up, %d rounds after a warm-up start each, subjects in turn; median (min-max)\n", rounds);
+  print_table(subjects);
+  print_checks(subjects);
+  print_goals(subjects[0], subjects[1]);
+  print_goals(subjects[2], subjects[3]);
+  std::printf("  hardware acceleration, paired by round:\n");
+  print_policy(subjects[2], subjects[0]);
+  print_policy(subjects[3], subjects[1]);
+  std::printf("  load average (1, 5, 15 min): %s before, %s after; %u logical processors\n", load_before.c_str(),
+              load_after.c_str(), std::thread::hardware_concurrency());
+  fs::remove_all(folder);
   return 0;
 }
