@@ -12,7 +12,6 @@
 #include "config/app_config.hpp"
 #include "config/web_assets.hpp"
 #include "lib/dispatch.hpp"
-#include "runtime/main_thread.hpp"
 #include "services/auth/auth_state.hpp"
 #include "shell/plugins/plugins.hpp"
 
@@ -75,7 +74,6 @@ shell::Context build_context_on_startup_thread(ContextFactory factory) {
 void build_and_run(shell::Builder builder, shell::Context context) {
   auto app = shell::build_application(std::move(builder), std::move(context));
   if (!app) stop("the application failed to start: " + error_to_json(app.error()).value("message", ""));
-  install_main_thread_poster([](std::move_only_function<void()> work) { shell::run_on_ui_thread(std::move(work)); });
   (*app)->run();
   // The last window closed: the process ends here, without waiting for detached tasks.
   std::fflush(nullptr);

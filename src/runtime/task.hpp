@@ -11,8 +11,7 @@ template <class T = void> using Task = asio::awaitable<T>;
 // The shared worker pool: one thread per logical processor, created on first use.
 [[nodiscard]] asio::thread_pool& worker_pool();
 
-// Starts a task detached on the worker pool (or on the given pool); nothing waits for it.
+// Starts a task detached on the worker pool; nothing waits for it.
 void spawn_detached(Task<void> task);
-void spawn_detached(asio::thread_pool& pool, Task<void> task);
 
 }  // namespace bv

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -62,8 +61,5 @@ class Application {
 // calling thread, which becomes the UI thread, and every window marked for start-up.
 [[nodiscard]] Result<std::unique_ptr<Application>> build_application(Builder builder,
                                                                      Context context);
-
-// Runs `work` on the UI thread's event loop; callable from any thread once built.
-void run_on_ui_thread(std::move_only_function<void()> work);
 
 }  // namespace bv::shell

@@ -16,9 +16,4 @@ bool permits(PermissionTable table, std::string_view command, std::string_view w
   });
 }
 
-std::size_t count_in_area(PermissionTable table, PermissionArea area) {
-  return static_cast<std::size_t>(
-      std::ranges::count(table, area, &PermissionEntry::area));
-}
-
 }  // namespace bv::shell

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -38,7 +37,5 @@ using PermissionTable = std::span<const PermissionEntry>;
 
 [[nodiscard]] bool permits(PermissionTable table, std::string_view command,
                            std::string_view window_label, Origin origin);
-
-[[nodiscard]] std::size_t count_in_area(PermissionTable table, PermissionArea area);
 
 }  // namespace bv::shell

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -14,13 +15,15 @@ std::string_view operation(std::string_view command) { return command.substr(com
 TEST(PermissionTable, HoldsTheDefaultSetsOfEachArea) {
   const PermissionTable table = permission_table();
   EXPECT_EQ(table.size(), 120U);
-  const std::pair<PermissionArea, std::size_t> counts[] = {
+  const std::pair<PermissionArea, std::ptrdiff_t> counts[] = {
       {PermissionArea::app, 8},   {PermissionArea::event, 4},     {PermissionArea::image, 5},
       {PermissionArea::menu, 22}, {PermissionArea::path, 8},      {PermissionArea::resources, 1},
       {PermissionArea::tray, 12}, {PermissionArea::webview, 4},   {PermissionArea::window, 28},
       {PermissionArea::dialog, 3}, {PermissionArea::fs, 9},       {PermissionArea::notification, 16},
   };
-  for (auto [area, count] : counts) EXPECT_EQ(count_in_area(table, area), count) << static_cast<int>(area);
+  for (auto [area, count] : counts) {
+    EXPECT_EQ(std::ranges::count(table, area, &PermissionEntry::area), count) << static_cast<int>(area);
+  }
   std::set<std::string_view> distinct;
   for (const auto& entry : table) {
     EXPECT_EQ(entry.window, "main");

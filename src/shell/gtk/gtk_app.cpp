@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,6 +24,16 @@ constexpr char origin[] = "app://localhost";
 constexpr char handler_name[] = "shell";
 
 using UiWork = std::move_only_function<void()>;
+
+// Runs `work` on the UI thread's event loop; callable from any thread.
+void run_on_ui_thread(UiWork work) {
+  auto call = +[](gpointer data) -> gboolean {
+    (*static_cast<UiWork*>(data))();
+    return G_SOURCE_REMOVE;
+  };
+  auto drop = +[](gpointer data) { delete static_cast<UiWork*>(data); };
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, call, new UiWork(std::move(work)), drop);
+}
 
 std::string random_nonce() {
   std::random_device source;
@@ -247,15 +258,6 @@ class GtkApplication final : public Application {
 };
 
 }  // namespace
-
-void run_on_ui_thread(std::move_only_function<void()> work) {
-  auto call = +[](gpointer data) -> gboolean {
-    (*static_cast<UiWork*>(data))();
-    return G_SOURCE_REMOVE;
-  };
-  auto drop = +[](gpointer data) { delete static_cast<UiWork*>(data); };
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, call, new UiWork(std::move(work)), drop);
-}
 
 Result<std::unique_ptr<Application>> build_application(Builder builder, Context context) {
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
