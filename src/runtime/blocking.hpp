@@ -14,7 +14,8 @@
 
 namespace bv {
 
-// The pool for blocking file work, apart from the workers so a slow disk never stalls a task.
+// The pool for the session file's reads, writes and removals, apart from the workers. The
+// key file, the folders and the guide cache are small and handled on the worker itself.
 [[nodiscard]] asio::thread_pool& blocking_pool();
 
 inline constexpr const char* lost_job_message = "background task failed";
