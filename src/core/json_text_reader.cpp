@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/json.hpp"
+#include "core/utf8.hpp"
 
 namespace bv {
 
@@ -20,43 +21,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::uint32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence that starts `rest` (its lead byte is >= 0x80), or 0.
-std::size_t utf8_sequence_length(std::string_view rest) {
-  auto byte = [&](std::size_t i) { return i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0U; };
-  auto in = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
-  const unsigned lead = byte(0);
-  if (in(lead, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
-  if (in(lead, 0xE0, 0xEF)) {
-    const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
-    return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
-  }
-  if (in(lead, 0xF0, 0xF4)) {
-    const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
-    return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -189,10 +153,10 @@ JsonResult<std::string> JsonTextReader::read_string() {
       out += c;
       ++pos_;
     } else {
-      const std::size_t length = utf8_sequence_length(text_.substr(pos_));
-      if (length == 0) return std::unexpected(failure_here("invalid UTF-8 in string"));
-      out.append(text_.substr(pos_, length));
-      pos_ += length;
+      const auto decoded = decode_utf8(text_.substr(pos_));
+      if (!decoded) return std::unexpected(failure_here("invalid UTF-8 in string"));
+      out.append(text_.substr(pos_, decoded->length));
+      pos_ += decoded->length;
     }
   }
   return std::unexpected(failure_here("EOF while parsing a string"));

@@ -31,6 +31,7 @@ struct PersistedSession {
 void write_user_dto_json(const UserDto& user, std::string& out);
 void write_persisted_session_json(const PersistedSession& session, std::string& out);
 [[nodiscard]] std::string session_response_body(PersistedSession&& session);
+// A whole copy, token and user included: how a session goes into and out of the lock.
 [[nodiscard]] PersistedSession clone_persisted_session(const PersistedSession& session);
 
 // Readers accept the object form (members in any order, unknown ones skipped) and the array

@@ -6,9 +6,6 @@
 
 namespace bv {
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-[[nodiscard]] bool is_valid_utf8(std::string_view text);
-
 // A process environment variable, or none when unset.
 [[nodiscard]] std::optional<std::string> environment_variable(const char* name);
 

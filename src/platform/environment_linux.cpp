@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/utf8.hpp"
+
 namespace bv {
 
 namespace {

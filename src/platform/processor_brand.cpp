@@ -6,7 +6,7 @@
 #include <cpuid.h>
 #endif
 
-#include "platform/environment.hpp"
+#include "core/utf8.hpp"
 
 namespace bv {
 

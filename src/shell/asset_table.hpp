@@ -17,7 +17,8 @@ struct Asset {
   std::size_t size = 0;  // uncompressed
 };
 
-// The 'sha256-<base64>' source of one embedded script.
+// The 'sha256-<base64>' source of one embedded script, for a content security policy; none
+// is configured, so nothing at run time reads the list.
 struct ScriptHash {
   std::string_view path;
   std::string_view source;

@@ -8,7 +8,8 @@
 
 namespace bv::shell {
 
-// The application's managed values, one per type, alive for the whole run.
+// The application's managed values, one per type, alive for the whole run. Only AuthState is
+// managed; a command asks for it by type, so nothing else needs to know where it lives.
 class StateManager {
  public:
   // False when a value of this type is already managed; the first one stays.
