@@ -3,10 +3,15 @@
 // start (for the launcher the first start: device registration, then onboarded), then the
 // subjects take turns for N rounds (default 9), so that all of them meet the same machine.
 // A launcher start is a later start: the session from its file, the home page, requests to a
-// loopback HTTPS server. Prints the medians and ranges of the phases (ms after exec), the
-// proportional memory of each process 3 s after the first contentful paint, and the launcher
-// against the bare window of the same round and policy. Needs a display:
-//   xvfb-run -a build/release/bench/startup/startup_bench [rounds]
+// loopback HTTPS server whose certificate is trusted beside the product's own roots.
+// Prints the medians and ranges of the phases (ms after exec, and after the navigation
+// start), the proportional memory of each process 3 s after the first contentful paint, and
+// the launcher against the bare window of the same round and policy. Needs a display and a
+// session bus:
+//   xvfb-run -a dbus-run-session build/release/bench/startup/startup_bench [rounds] [--never]
+//       [--compare PROBE]...
+// --never leaves out the pair with hardware acceleration always; --compare adds another build
+// of startup_probe (with acceleration never), to weigh a change against the current build.
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -220,6 +225,17 @@ std::string cell(const Subject& subject, auto value_of, int decimals = 0) {
   return text;
 }
 
+// A phase as ms after the navigation start of its own start: the page's part, without the
+// launch of the processes, which varies most on a loaded machine.
+auto since_navigation(const char* name) {
+  return [name](const Start& start) -> std::optional<double> {
+    auto at = phase(start, name);
+    auto navigation = phase(start, "navigation-start");
+    if (!at || !navigation) return std::nullopt;
+    return *at - *navigation;
+  };
+}
+
 void print_row(const char* label, const std::vector<Subject>& subjects, auto value_of, int decimals = 0) {
   std::printf("  %-24s", label);
   for (const Subject& subject : subjects) std::printf(" %-22s", cell(subject, value_of, decimals).c_str());
@@ -233,6 +249,11 @@ void print_table(const std::vector<Subject>& subjects) {
   for (std::size_t i = 0; i < std::size(phases); ++i) {
     const std::string name = phases[i];
     print_row(phase_labels[i], subjects, [&](const Start& start) { return phase(start, name); });
+  }
+  std::printf("  ms after navigation start\n");
+  for (std::size_t i = 2; i < std::size(phases); ++i) {
+    const std::string label = std::string("  ") + phase_labels[i];
+    print_row(label.c_str(), subjects, since_navigation(phases[i]));
   }
   print_row("PSS MiB, all processes", subjects,
             [](const Start& start) { return std::optional(start.pss_mib.at("total")); }, 1);
@@ -272,12 +293,16 @@ void print_goals(const Subject& launcher, const Subject& bare) {
               describe(paired(launcher, bare, total_pss), 2).c_str());
   std::printf("    navigation start       + %s ms   goal <= +15 ms\n",
               describe(paired(launcher, bare, phase_of("navigation-start"), true), 0).c_str());
+  std::printf("    paint after navigation + %s ms\n",
+              describe(paired(launcher, bare, since_navigation("first-contentful-paint"), true), 0).c_str());
 }
 
-void print_policy(const Subject& always, const Subject& never) {
-  std::printf("  %s against %s: first contentful paint x %s, PSS x %s\n", always.label.c_str(), never.label.c_str(),
-              describe(paired(always, never, phase_of("first-contentful-paint")), 2).c_str(),
-              describe(paired(always, never, total_pss), 2).c_str());
+void print_against(const Subject& subject, const Subject& reference) {
+  std::printf("  %s against %s, paired: first contentful paint x %s, paint after navigation + %s ms, PSS x %s\n",
+              subject.label.c_str(), reference.label.c_str(),
+              describe(paired(subject, reference, phase_of("first-contentful-paint")), 2).c_str(),
+              describe(paired(subject, reference, since_navigation("first-contentful-paint"), true), 0).c_str(),
+              describe(paired(subject, reference, total_pss), 2).c_str());
 }
 
 // Every launcher start must be a later start that painted the home page after its bootstrap.
@@ -297,10 +322,36 @@ void print_checks(const std::vector<Subject>& subjects) {
   }
 }
 
+struct Options {
+  int rounds = default_rounds;
+  bool both_policies = true;
+  std::vector<std::string> compare;  // other builds of startup_probe, hardware acceleration never
+};
+
+Options read_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--never") {
+      options.both_policies = false;
+    } else if (arg == "--compare" && i + 1 < argc) {
+      options.compare.push_back(argv[++i]);
+    } else {
+      options.rounds = std::max(1, std::atoi(argv[i]));
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : default_rounds;
+  const Options options = read_options(argc, argv);
+  // Without a session bus every start would launch one of its own, as no desktop does.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+    std::fprintf(stderr, "startup_bench: no session bus; run it under dbus-run-session\n");
+    return 2;
+  }
   bv::test::TestCa ca;
   bv::test::TestServer server(ca.issue_loopback());
   server.on("POST", "/auth/device.php", [](const bv::test::RecordedRequest&) {
@@ -312,38 +363,55 @@ int main(int argc, char** argv) {
 
   char folder_template[] = "/tmp/startup-bench-XXXXXX";
   const fs::path folder = mkdtemp(folder_template);
+  // The product's roots and the benchmark's own: the store then costs what it costs in the product.
   const fs::path roots = folder / "roots.pem";
-  std::ofstream(roots) << ca.cert_pem();
-  const std::vector<std::string> api{"--api", server.base_url(), "--roots", roots.string()};
-  auto probe = [&](std::vector<std::string> argv) {
-    argv.insert(argv.begin(), PROBE);
-    argv.insert(argv.end(), api.begin(), api.end());
-    return argv;
+  std::ofstream(roots) << std::ifstream(CA_BUNDLE).rdbuf() << ca.cert_pem();
+  auto launcher = [&](std::string label, std::string program, std::vector<std::string> flags) {
+    std::vector<std::string> argv{program, "--api", server.base_url(), "--roots", roots.string()};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    const fs::path home = folder / label;
+    return Subject{std::move(label), std::move(argv), true, home, {}};
   };
-  std::vector<Subject> subjects{
-      {"launcher, never", probe({}), true, folder / "launcher-never", {}},
-      {"bare, never", {BARE}, false, folder / "bare-never", {}},
-      {"launcher, always", probe({"--gpu"}), true, folder / "launcher-always", {}},
-      {"bare, always", {BARE, "--gpu"}, false, folder / "bare-always", {}},
+  auto bare = [&](std::string label, std::vector<std::string> argv) {
+    const fs::path home = folder / label;
+    return Subject{std::move(label), std::move(argv), false, home, {}};
   };
+  std::vector<Subject> subjects{launcher("launcher, never", PROBE, {}), bare("bare, never", {BARE})};
+  for (const std::string& other : options.compare) {
+    subjects.push_back(launcher(fs::path(other).filename().string() + ", never", other, {}));
+  }
+  if (options.both_policies) {
+    subjects.push_back(launcher("launcher, always", PROBE, {"--gpu"}));
+    subjects.push_back(bare("bare, always", {BARE, "--gpu"}));
+  }
+
   const std::string load_before = bench::load_average();
   for (Subject& subject : subjects) {
     fs::create_directories(subject.home);
     measure(subject, subject.launcher ? std::vector<std::string>{"--onboard"} : std::vector<std::string>{});
   }
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < options.rounds; ++round) {
     for (Subject& subject : subjects) subject.starts.push_back(measure(subject));
   }
   const std::string load_after = bench::load_average();
 
-  std::printf("start-up, %d rounds after a warm-up start each, subjects in turn; median (min-max)\n", rounds);
+  std::printf("start-up, %d rounds after a warm-up start each, subjects in turn; median (min-max)\n", options.rounds);
   print_table(subjects);
   print_checks(subjects);
   print_goals(subjects[0], subjects[1]);
-  print_goals(subjects[2], subjects[3]);
-  std::printf("  hardware acceleration, paired by round:\n");
-  print_policy(subjects[2], subjects[0]);
-  print_policy(subjects[3], subjects[1]);
+  for (std::size_t i = 0; i < options.compare.size(); ++i) {
+    const Subject& other = subjects[2 + i];
+    print_goals(other, subjects[1]);
+    print_against(other, subjects[0]);
+  }
+  if (options.both_policies) {
+    const Subject& launcher_always = subjects[subjects.size() - 2];
+    const Subject& bare_always = subjects.back();
+    print_goals(launcher_always, bare_always);
+    std::printf("  hardware acceleration, paired by round:\n");
+    print_against(launcher_always, subjects[0]);
+    print_against(bare_always, subjects[1]);
+  }
   std::printf("  load average (1, 5, 15 min): %s before, %s after; %u logical processors\n", load_before.c_str(),
               load_after.c_str(), std::thread::hardware_concurrency());
   fs::remove_all(folder);
