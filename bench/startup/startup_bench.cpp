@@ -5,7 +5,7 @@
 // A launcher start is a later start: the session from its file, the home page, requests to a
 // loopback HTTPS server whose certificate is trusted beside the product's own roots.
 // Prints the medians and ranges of the phases (ms after exec, and after the navigation
-// start), the proportional memory of each process 3 s after the first contentful paint, and
+// start), the proportional memory of each process 3 s after the first frame with text, and
 // the launcher against the bare window of the same round and policy. Needs a display and a
 // session bus:
 //   xvfb-run -a dbus-run-session build/release/bench/startup/startup_bench [rounds] [--never]
@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,19 +45,21 @@ using bench::spread;
 constexpr int default_rounds = 9;
 constexpr double give_up_ms = 30'000;
 constexpr double memory_after_paint_ms = 3'000;
+constexpr double settle_limit_ms = 5'000;
+constexpr int settle_pause_ms = 250;
 
 // Phases in the order they happen; "exec" is 0.
 constexpr const char* phases[] = {"main", "navigation-start", "dom-content-loaded", "bootstrap-asked",
-                                  "bootstrap-answered", "first-contentful-paint"};
+                                  "bootstrap-answered", "first-contentful-paint", "text-shown"};
 constexpr const char* phase_labels[] = {"main entered", "navigation start", "DOMContentLoaded", "bootstrap asked",
-                                        "bootstrap answered", "first contentful paint"};
+                                        "bootstrap answered", "first contentful paint", "first frame with text"};
 constexpr const char* roles[] = {"ui", "web", "network", "other"};
 
 struct Start {
   std::map<std::string, double> at;  // ms after exec
   std::string page;                  // the path shown at the first contentful paint
   bool bootstrap_failed = false;
-  std::map<std::string, double> pss_mib;  // by role, and "total"
+  std::map<std::string, double> pss_mib;  // by role, "total", and "anon" and "file" of the total
   double ui_threads = 0;
 };
 
@@ -123,8 +126,23 @@ void take_memory(Start& start, pid_t root) {
     const double mib = proc_value(process.pid, "smaps_rollup", "Pss:") / 1024.0;
     start.pss_mib[role_of(process, root)] += mib;
     start.pss_mib["total"] += mib;
+    start.pss_mib["anon"] += proc_value(process.pid, "smaps_rollup", "Pss_Anon:") / 1024.0;
+    start.pss_mib["file"] += proc_value(process.pid, "smaps_rollup", "Pss_File:") / 1024.0;
   }
   start.ui_threads = proc_value(root, "status", "Threads:");
+}
+
+// The web and network processes outlive the UI process for a moment; the next start must not
+// meet them on the processors, whichever subject it is.
+void settle(pid_t group) {
+  const double until = epoch_ms() + settle_limit_ms;
+  while (kill(-group, 0) == 0 && epoch_ms() < until) {
+    while (waitpid(-group, nullptr, WNOHANG) > 0) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(-group, SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(settle_pause_ms));
 }
 
 // --- one start -------------------------------------------------------------------------------
@@ -196,13 +214,14 @@ Start measure(const Subject& subject, std::vector<std::string> extra = {}) {
       pending.erase(0, end + 1);
     }
   }
-  const double painted = start.at.contains("first-contentful-paint") ? start.at["first-contentful-paint"] : 0;
+  const double painted = start.at.contains("text-shown") ? start.at["text-shown"] : 0;
   const double wait = painted + memory_after_paint_ms - (epoch_ms() - exec_at);
   if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
   take_memory(start, child);
   kill(-child, SIGTERM);
   waitpid(child, nullptr, 0);
   close(out[0]);
+  settle(child);
   return start;
 }
 
@@ -250,6 +269,12 @@ void print_table(const std::vector<Subject>& subjects) {
     const std::string name = phases[i];
     print_row(phase_labels[i], subjects, [&](const Start& start) { return phase(start, name); });
   }
+  print_row("main to navigation start", subjects, [](const Start& start) -> std::optional<double> {
+    auto main = phase(start, "main");
+    auto navigation = phase(start, "navigation-start");
+    if (!main || !navigation) return std::nullopt;
+    return *navigation - *main;
+  });
   std::printf("  ms after navigation start\n");
   for (std::size_t i = 2; i < std::size(phases); ++i) {
     const std::string label = std::string("  ") + phase_labels[i];
@@ -263,6 +288,12 @@ void print_table(const std::vector<Subject>& subjects) {
       auto found = start.pss_mib.find(role);
       return found == start.pss_mib.end() ? std::nullopt : std::optional(found->second);
     }, 1);
+  }
+  // Anonymous pages are the heaps, stacks and JIT code; file pages are the programs' and
+  // libraries' code and data, clean and shared with any other process that maps them.
+  for (const char* part : {"anon", "file"}) {
+    const std::string label = std::string("  all, ") + (part == std::string("anon") ? "anonymous" : "file-backed");
+    print_row(label.c_str(), subjects, [&](const Start& start) { return std::optional(start.pss_mib.at(part)); }, 1);
   }
   print_row("UI process threads", subjects,
             [](const Start& start) { return std::optional(start.ui_threads); });
@@ -291,6 +322,8 @@ void print_goals(const Subject& launcher, const Subject& bare) {
               describe(paired(launcher, bare, phase_of("first-contentful-paint")), 2).c_str());
   std::printf("    PSS, all processes     x %s   goal <= 1.10\n",
               describe(paired(launcher, bare, total_pss), 2).c_str());
+  std::printf("    first frame with text  x %s\n",
+              describe(paired(launcher, bare, phase_of("text-shown")), 2).c_str());
   std::printf("    navigation start       + %s ms   goal <= +15 ms\n",
               describe(paired(launcher, bare, phase_of("navigation-start"), true), 0).c_str());
   std::printf("    paint after navigation + %s ms\n",
@@ -298,9 +331,10 @@ void print_goals(const Subject& launcher, const Subject& bare) {
 }
 
 void print_against(const Subject& subject, const Subject& reference) {
-  std::printf("  %s against %s, paired: first contentful paint x %s, paint after navigation + %s ms, PSS x %s\n",
+  std::printf("  %s against %s, paired: first contentful paint x %s, text x %s, paint after navigation + %s ms, PSS x %s\n",
               subject.label.c_str(), reference.label.c_str(),
               describe(paired(subject, reference, phase_of("first-contentful-paint")), 2).c_str(),
+              describe(paired(subject, reference, phase_of("text-shown")), 2).c_str(),
               describe(paired(subject, reference, since_navigation("first-contentful-paint"), true), 0).c_str(),
               describe(paired(subject, reference, total_pss), 2).c_str());
 }
@@ -312,7 +346,7 @@ void print_checks(const std::vector<Subject>& subjects) {
     int wrong = 0;
     for (const Start& start : subject.starts) {
       auto answered = phase(start, "bootstrap-answered");
-      auto painted = phase(start, "first-contentful-paint");
+      auto painted = phase(start, "text-shown");
       if (start.bootstrap_failed || start.page != "/" || !answered || !painted || *painted < *answered) ++wrong;
     }
     if (wrong != 0) {
@@ -347,6 +381,8 @@ Options read_options(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
+  // The web processes outlive their UI process; as their reaper, settle() can wait for them.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   // Without a session bus every start would launch one of its own, as no desktop does.
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
     std::fprintf(stderr, "startup_bench: no session bus; run it under dbus-run-session\n");
