@@ -11,6 +11,7 @@ export default {
     // Every path is answered with the host page; the router takes it from there.
     adapter: adapter({ fallback: 'index.html' }),
     // A fixed name keeps the build reproducible; the assets ship inside the program.
-    version: { name: version }
+    version: { name: version },
+    output: { bundleStrategy: 'inline' }
   }
 };

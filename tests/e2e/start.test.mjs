@@ -13,7 +13,9 @@ scenario('first start leads through the welcome slides to the home page', async 
   await app.waitFor(by.text(cs.app_name));
   await app.waitFor(by.button(cs.home_browse_catalog));
   assert.equal(await app.execute('return localStorage.getItem("bs.onboarded")'), '1');
-  assert.equal((await run.server.admin('devices')).length, 1, 'the device registered itself once');
+  const devices = await run.server.admin('devices');
+  assert.equal(devices.length, 1);
+  assert.equal(devices[0].registrations, 1, 'the device registered itself once: one auth_bootstrap');
 });
 
 scenario('the failure view replaces every page when the server is down at first start', async (run) => {

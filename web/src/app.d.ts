@@ -6,6 +6,8 @@ interface ShellBridge {
 declare global {
   interface Window {
     __shell__: ShellBridge;
+    /** The auth_bootstrap call that the host page starts before its script loads (app.html). */
+    __bootstrap__?: Promise<unknown>;
   }
 }
 

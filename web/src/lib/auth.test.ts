@@ -36,6 +36,21 @@ describe('authStore', () => {
     expect(bridge).toHaveBeenCalledWith('auth_bootstrap', {});
   });
 
+  it("takes over the host page's early bootstrap call once, then asks the bridge", async () => {
+    const bridge = fakeBridge({ auth_bootstrap: () => signedIn });
+    window.__bootstrap__ = Promise.resolve(device);
+    await expect(authStore.bootstrap()).resolves.toEqual(device);
+    expect(bridge).not.toHaveBeenCalled();
+    await expect(authStore.bootstrap()).resolves.toEqual(signedIn);
+    expect(bridge).toHaveBeenCalledTimes(1);
+  });
+
+  it('a failed early bootstrap call passes its failure on and leaves the store null', async () => {
+    window.__bootstrap__ = Promise.reject(failure);
+    await expect(authStore.bootstrap()).rejects.toBe(failure);
+    expect(get(authStore)).toBeNull();
+  });
+
   it.each([
     ['register', () => authStore.register('jana', 'tajne', 'Jana'), 'auth_register', { username: 'jana', password: 'tajne', displayName: 'Jana' }],
     ['login', () => authStore.login('jana', ''), 'auth_login', { username: 'jana', password: '' }]

@@ -1,5 +1,5 @@
 import { writable } from 'svelte/store';
-import { invoke } from '$lib/ipc';
+import { invoke, takeEarlyBootstrap } from '$lib/ipc';
 
 export interface UserDto {
   id: number;
@@ -28,7 +28,8 @@ async function keep(answer: Promise<PersistedSession>): Promise<PersistedSession
 export const authStore = {
   subscribe: session.subscribe,
 
-  bootstrap: () => keep(invoke('auth_bootstrap')),
+  /** Takes over the call the host page started, if it is still unclaimed. */
+  bootstrap: () => keep(takeEarlyBootstrap<PersistedSession>() ?? invoke('auth_bootstrap')),
 
   register: (username: string, password: string, displayName: string) =>
     keep(invoke('auth_register', { username, password, displayName })),

@@ -38,3 +38,10 @@ export interface CommandError {
 export async function invoke<T = unknown>(cmd: Command, args: CommandArgs = {}): Promise<T> {
   return (await window.__shell__.invoke(cmd, args)) as T;
 }
+
+/** The host page's early auth_bootstrap call, the first time it is asked for; then none. */
+export function takeEarlyBootstrap<T>(): Promise<T> | undefined {
+  const early = window.__bootstrap__;
+  window.__bootstrap__ = undefined;
+  return early as Promise<T> | undefined;
+}

@@ -46,6 +46,14 @@ describe('root layout', () => {
     expect(navigation.goto).not.toHaveBeenCalled();
   });
 
+  it("takes over the host page's early bootstrap call instead of asking again", async () => {
+    const bridge = fakeBridge({ auth_bootstrap: () => session });
+    window.__bootstrap__ = Promise.resolve(session);
+    await start('/', { onboarded: true });
+    await screen.findByText('the page');
+    expect(bridge).not.toHaveBeenCalled();
+  });
+
   it.each(['/', '/catalog', '/no/such/path'])('sends a first-time user from %s to the welcome page', async (path) => {
     fakeBridge({ auth_bootstrap: () => session });
     await start(path, { onboarded: false });
