@@ -1,7 +1,8 @@
 // Start-up of the launcher next to the bare WebKitGTK window (bare_window), both with hardware
 // acceleration never and always. Each subject has a home folder of its own and one warm-up
 // start (for the launcher the first start: device registration, then onboarded), then the
-// subjects take turns for N rounds (default 9), so that all of them meet the same machine.
+// subjects take turns for N rounds (default 9), so that all of them meet the same machine,
+// each round beginning with the next subject.
 // A launcher start is a later start: the session from its file, the home page, requests to a
 // loopback HTTPS server whose certificate is trusted beside the product's own roots.
 // Prints the medians and ranges of the phases (ms after exec, and after the navigation
@@ -426,12 +427,17 @@ int main(int argc, char** argv) {
     fs::create_directories(subject.home);
     measure(subject, subject.launcher ? std::vector<std::string>{"--onboard"} : std::vector<std::string>{});
   }
+  // Each round begins with the next subject, so that no subject is always the one that
+  // starts first or follows the same other subject.
   for (int round = 0; round < options.rounds; ++round) {
-    for (Subject& subject : subjects) subject.starts.push_back(measure(subject));
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+      Subject& subject = subjects[(round + i) % subjects.size()];
+      subject.starts.push_back(measure(subject));
+    }
   }
   const std::string load_after = bench::load_average();
 
-  std::printf("start-up, %d rounds after a warm-up start each, subjects in turn; median (min-max)\n", options.rounds);
+  std::printf("start-up, %d rounds after a warm-up start each, subjects in turn, the first one rotating; median (min-max)\n", options.rounds);
   print_table(subjects);
   print_checks(subjects);
   print_goals(subjects[0], subjects[1]);

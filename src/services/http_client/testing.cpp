@@ -11,6 +11,7 @@ namespace {
 struct Overrides {
   std::mutex mutex;
   std::optional<std::string> base_url;
+  std::string roots_pem;  // parsed on first use, as the built-in store is
   RootStore roots;
 };
 
@@ -28,21 +29,23 @@ std::optional<std::string> base_url_override() {
 
 RootStore roots_override() {
   std::lock_guard lock(overrides().mutex);
-  return overrides().roots;
+  Overrides& current = overrides();
+  if (!current.roots && !current.roots_pem.empty()) {
+    const std::string& pem = current.roots_pem;
+    current.roots = parse_roots({reinterpret_cast<const unsigned char*>(pem.data()), pem.size()});
+    // Unreadable roots trust nothing rather than quietly falling back to the built-in ones.
+    if (!current.roots) current.roots = RootStore(X509_STORE_new(), X509_STORE_free);
+  }
+  return current.roots;
 }
 
 namespace http_testing {
 
 ScopedClientOverride::ScopedClientOverride(std::string base_url, const std::string& roots_pem) {
-  RootStore roots;
-  if (!roots_pem.empty()) {
-    roots = parse_roots({reinterpret_cast<const unsigned char*>(roots_pem.data()), roots_pem.size()});
-    // Unreadable roots trust nothing rather than quietly falling back to the built-in ones.
-    if (!roots) roots = RootStore(X509_STORE_new(), X509_STORE_free);
-  }
   std::lock_guard lock(overrides().mutex);
   overrides().base_url = std::move(base_url);
-  overrides().roots = std::move(roots);
+  overrides().roots_pem = roots_pem;
+  overrides().roots.reset();
 }
 
 std::size_t embedded_root_count() {
@@ -53,6 +56,7 @@ std::size_t embedded_root_count() {
 ScopedClientOverride::~ScopedClientOverride() {
   std::lock_guard lock(overrides().mutex);
   overrides().base_url.reset();
+  overrides().roots_pem.clear();
   overrides().roots.reset();
 }
 
