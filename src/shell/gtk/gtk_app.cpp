@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -95,24 +96,24 @@ class GtkApplication final : public Application {
         plugins_(builder.plugins()),
         states_(builder.take_states()),
         router_(context_, plugins_, builder.handler(), *states_),
-        nonce_(random_nonce()),
-        window_(context_.window, context_.icon) {}
+        nonce_(random_nonce()) {}
 
   ~GtkApplication() override = default;
 
   void create() {
     g_autoptr(WebKitWebContext) web = create_web_context();
     view_ = create_view(web);
-    window_.show_view(view_);
-    // Loading first starts the web process while the window is still being mapped.
+    // Loading before the window exists starts the web process while the window is being made.
     webkit_web_view_load_uri(view_, page_uri(context_.window.page).c_str());
-    gtk_container_add(GTK_CONTAINER(window_.widget()), GTK_WIDGET(view_));
+    window_.emplace(context_.window, context_.icon);
+    window_->show_view(view_);
+    gtk_container_add(GTK_CONTAINER(window_->widget()), GTK_WIDGET(view_));
     // The web view takes dropped files by default; the navigation policy keeps them from
     // replacing the page.
     if (!context_.window.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(view_));
-    g_signal_connect(window_.widget(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_.widget());
-    gtk_widget_show_all(GTK_WIDGET(window_.widget()));
+    g_signal_connect(window_->widget(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_->widget());
+    gtk_widget_show_all(GTK_WIDGET(window_->widget()));
   }
 
   void run() override { gtk_main(); }
@@ -209,7 +210,7 @@ class GtkApplication final : public Application {
     if (!message) {
       reject_with_text(*answer, message.error());
     } else {
-      app->router_.route(Caller{app->window_, from}, std::move(message->command), std::move(message->args),
+      app->router_.route(Caller{*app->window_, from}, std::move(message->command), std::move(message->args),
                          std::move(answer));
     }
     return TRUE;
@@ -253,7 +254,7 @@ class GtkApplication final : public Application {
   std::unique_ptr<StateManager> states_;
   Router router_;
   std::string nonce_;
-  GtkShellWindow window_;
+  std::optional<GtkShellWindow> window_;  // made in create(), after the load has begun
   WebKitWebView* view_ = nullptr;
 };
 
