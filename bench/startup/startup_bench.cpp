@@ -398,8 +398,12 @@ int main(int argc, char** argv) {
   });
   server.otherwise(bv::test::Reply::json({{"ok", true}}));
 
-  char folder_template[] = "/tmp/startup-bench-XXXXXX";
-  const fs::path folder = mkdtemp(folder_template);
+  std::string folder_template = (fs::temp_directory_path() / "startup-bench-XXXXXX").string();
+  if (mkdtemp(folder_template.data()) == nullptr) {
+    std::perror("startup_bench: cannot make its folder");
+    return 1;
+  }
+  const fs::path folder = folder_template;
   // The product's roots and the benchmark's own: the store then costs what it costs in the product.
   const fs::path roots = folder / "roots.pem";
   std::ofstream(roots) << std::ifstream(CA_BUNDLE).rdbuf() << ca.cert_pem();

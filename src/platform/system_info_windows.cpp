@@ -78,7 +78,8 @@ bool can_open(std::wstring volume) {
   return true;
 }
 
-// The whole volume's size and free bytes, not the part a quota leaves to the user.
+// Total and free bytes of the whole volume, as statvfs's f_blocks and f_bfree on Linux; the
+// caller's quota-limited share (the second argument) is left out.
 std::optional<DiskSpace> volume_space(const std::wstring& volume) {
   ULARGE_INTEGER total{}, free{};
   if (!GetDiskFreeSpaceExW(volume.c_str(), nullptr, &total, &free) || total.QuadPart == 0) return std::nullopt;
