@@ -37,8 +37,8 @@ std::optional<std::string> environment_variable(const char* name) {
 }
 
 std::optional<std::string> system_host_name() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::nullopt;
+  char name[HOST_NAME_MAX + 1] = {};  // the longest name and its terminator
+  if (::gethostname(name, sizeof name) != 0 || name[0] == '\0') return std::nullopt;
   return std::string(name);
 }
 

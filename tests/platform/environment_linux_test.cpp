@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "platform/environment_linux.hpp"
 
@@ -49,6 +55,36 @@ TEST(LocalIdentity, TheWindowsVariablesWinElseTheLocalNames) {
 TEST(LocalIdentity, SystemLookupsFindThisMachine) {
   EXPECT_TRUE(system_host_name().has_value());
   EXPECT_TRUE(user_database_login_name().has_value());  // the test runs as a listed user
+}
+
+struct NamespacedLookup {
+  std::string refused;  // why the system gave no host-name namespace, if it did not
+  Found found;
+};
+
+// The real lookup under `name`, in a host-name namespace of a thread of its own: the machine
+// and the rest of the test keep their name.
+NamespacedLookup system_host_name_as(const std::string& name) {
+  NamespacedLookup result;
+  std::thread([&] {
+    if (::unshare(CLONE_NEWUTS) != 0 || ::sethostname(name.data(), name.size()) != 0) {
+      result.refused = std::system_category().message(errno);
+      return;
+    }
+    result.found = system_host_name();
+  }).join();
+  return result;
+}
+
+TEST(LocalIdentity, SystemHostNameReadsEveryLengthLinuxAllows) {
+  const std::string longest = "a-host-name-of-sixty-four-characters-is-the-longest-linux-allows";
+  ASSERT_EQ(longest.size(), std::size_t{HOST_NAME_MAX});
+  for (std::size_t length : {std::size_t{1}, std::size_t{20}, longest.size() - 1, longest.size()}) {
+    const std::string name = longest.substr(0, length);
+    auto lookup = system_host_name_as(name);
+    if (!lookup.refused.empty()) GTEST_SKIP() << "no private host-name namespace here: " << lookup.refused;
+    EXPECT_EQ(lookup.found, name) << length << " characters";
+  }
 }
 
 }  // namespace
