@@ -60,6 +60,7 @@ Result<void> write_all(HANDLE file, std::span<const unsigned char> bytes) {
     auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), INT_MAX));
     DWORD put = 0;
     if (!WriteFile(file, bytes.data(), wanted, &put, nullptr)) return fail(last_error());
+    if (put == 0) return fail(windows_io_error(ERROR_WRITE_FAULT));  // would loop for ever
     bytes = bytes.subspan(put);
   }
   return {};
@@ -90,7 +91,9 @@ Result<std::filesystem::path> write_temporary_beside(const std::filesystem::path
       return fail(last_error());
     }
     auto written = write_all(file.get(), bytes);
-    if (written && !file.close()) written = fail(last_error());
+    // Closed before any delete: Windows deletes no file that a handle without delete sharing holds.
+    const bool closed = file.close();
+    if (written && !closed) written = fail(last_error());
     if (!written) {
       DeleteFileW(name->c_str());
       return fail(std::move(written.error()));

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+#include <cstring>
 #include <fstream>
 
 #include "platform/files.hpp"
@@ -25,6 +32,42 @@ std::size_t entries_in(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
+// Bytes whose second half the system cannot read: a write of them fails part way, after the
+// temporary file exists. 64 KiB is a whole number of pages on both systems.
+class UnreadableTail {
+ public:
+  static constexpr std::size_t half = 64 * 1024;
+
+  UnreadableTail() {
+#ifdef _WIN32
+    base_ = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * half, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD was = 0;
+    made_ = base_ != nullptr && VirtualProtect(base_ + half, half, PAGE_NOACCESS, &was) != 0;
+#else
+    void* mapped = mmap(nullptr, 2 * half, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+    made_ = base_ != nullptr && mprotect(base_ + half, half, PROT_NONE) == 0;
+#endif
+    if (made_) std::memset(base_, 'a', half);
+  }
+  UnreadableTail(const UnreadableTail&) = delete;
+  UnreadableTail& operator=(const UnreadableTail&) = delete;
+  ~UnreadableTail() {
+    if (base_ == nullptr) return;
+#ifdef _WIN32
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    munmap(base_, 2 * half);
+#endif
+  }
+  [[nodiscard]] bool made() const { return made_; }
+  [[nodiscard]] std::span<const unsigned char> bytes() const { return {base_, 2 * half}; }
+
+ private:
+  unsigned char* base_ = nullptr;
+  bool made_ = false;
+};
+
 class Files : public ::testing::Test {
  protected:
   test::TempDir dir;
@@ -44,6 +87,21 @@ TEST_F(Files, ReplaceIntoAMissingFolderFailsAsIo) {
   auto written = replace_file(dir.path() / "missing" / "file", bytes_of("x"));
   ASSERT_FALSE(written.has_value());
   EXPECT_TRUE(written.error().is<AppError::Io>());
+}
+
+TEST_F(Files, AFailedWriteLeavesTheTargetAndNoTemporary) {
+  UnreadableTail failing;
+  ASSERT_TRUE(failing.made());
+  std::ofstream(target) << "old";
+  auto replaced = replace_file(target, failing.bytes());
+  ASSERT_FALSE(replaced.has_value());
+  EXPECT_TRUE(replaced.error().is<AppError::Io>());
+  EXPECT_EQ(read_file(target), bytes_of("old"));
+
+  auto created = create_file_exclusive(dir.path() / "new", failing.bytes());
+  ASSERT_FALSE(created.has_value());
+  EXPECT_TRUE(created.error().is<AppError::Io>());
+  EXPECT_EQ(entries_in(dir.path()), 1U);  // the old target alone
 }
 
 TEST_F(Files, ExclusiveCreationNeverReplaces) {
