@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -133,16 +134,27 @@ void take_memory(Start& start, pid_t root) {
   start.ui_threads = proc_value(root, "status", "Threads:");
 }
 
+// Only a started subject's group: for a group id of -1 (a failed fork) kill() would signal
+// process 1, which as root in a container ends the container; for 0 or 1, the benchmark's own
+// group or every process.
+int signal_group(pid_t group, int signal) {
+  if (group < 2) {
+    errno = ESRCH;
+    return -1;
+  }
+  return kill(-group, signal);
+}
+
 // The web and network processes outlive the UI process for a moment; the next start must not
 // meet them on the processors, whichever subject it is.
 void settle(pid_t group) {
   const double until = epoch_ms() + settle_limit_ms;
-  while (kill(-group, 0) == 0 && epoch_ms() < until) {
+  while (signal_group(group, 0) == 0 && epoch_ms() < until) {
     while (waitpid(-group, nullptr, WNOHANG) > 0) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  kill(-group, SIGKILL);
+  signal_group(group, SIGKILL);
   std::this_thread::sleep_for(std::chrono::milliseconds(settle_pause_ms));
 }
 
@@ -181,16 +193,26 @@ void read_stamp(Start& start, const std::string& line, double exec_at) {
   }
 }
 
-Start measure(const Subject& subject, std::vector<std::string> extra = {}) {
+// One start of the subject; nothing when it could not be started, with the reason printed.
+std::optional<Start> measure(const Subject& subject, std::vector<std::string> extra = {}) {
   std::vector<std::string> argv = subject.argv;
   argv.insert(argv.end(), extra.begin(), extra.end());
   std::vector<char*> args;
   for (auto& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
   int out[2];
-  if (pipe(out) != 0) return {};
+  if (pipe(out) != 0) {
+    std::perror("startup_bench: cannot make a pipe for a subject");
+    return std::nullopt;
+  }
   const double exec_at = epoch_ms();
   const pid_t child = fork();
+  if (child < 0) {
+    std::perror("startup_bench: cannot start a subject");
+    close(out[0]);
+    close(out[1]);
+    return std::nullopt;
+  }
   if (child == 0) {
     setpgid(0, 0);
     enter_home(subject.home);
@@ -219,7 +241,7 @@ Start measure(const Subject& subject, std::vector<std::string> extra = {}) {
   const double wait = painted + memory_after_paint_ms - (epoch_ms() - exec_at);
   if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
   take_memory(start, child);
-  kill(-child, SIGTERM);
+  signal_group(child, SIGTERM);
   waitpid(child, nullptr, 0);
   close(out[0]);
   settle(child);
@@ -378,6 +400,11 @@ Options read_options(int argc, char** argv) {
   return options;
 }
 
+int give_up(const fs::path& folder) {
+  fs::remove_all(folder);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,14 +456,18 @@ int main(int argc, char** argv) {
   const std::string load_before = bench::load_average();
   for (Subject& subject : subjects) {
     fs::create_directories(subject.home);
-    measure(subject, subject.launcher ? std::vector<std::string>{"--onboard"} : std::vector<std::string>{});
+    if (!measure(subject, subject.launcher ? std::vector<std::string>{"--onboard"} : std::vector<std::string>{})) {
+      return give_up(folder);
+    }
   }
   // Each round begins with the next subject, so that no subject is always the one that
   // starts first or follows the same other subject.
   for (int round = 0; round < options.rounds; ++round) {
     for (std::size_t i = 0; i < subjects.size(); ++i) {
       Subject& subject = subjects[(round + i) % subjects.size()];
-      subject.starts.push_back(measure(subject));
+      auto start = measure(subject);
+      if (!start) return give_up(folder);
+      subject.starts.push_back(std::move(*start));
     }
   }
   const std::string load_after = bench::load_average();
