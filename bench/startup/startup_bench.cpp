@@ -255,6 +255,32 @@ std::optional<double> phase(const Start& start, const std::string& name) {
   return found == start.at.end() ? std::nullopt : std::optional(found->second);
 }
 
+auto phase_of(const char* name) {
+  return [name](const Start& start) { return phase(start, name); };
+}
+
+// The time from one phase to another within the same start.
+auto between(const char* from, const char* to) {
+  return [from, to](const Start& start) -> std::optional<double> {
+    auto begun = phase(start, from);
+    auto reached = phase(start, to);
+    if (!begun || !reached) return std::nullopt;
+    return *reached - *begun;
+  };
+}
+
+// A phase as ms after the navigation start of its own start: the page's part, without the
+// launch of the processes, which varies most on a loaded machine.
+auto since_navigation(const char* name) { return between("navigation-start", name); }
+
+// The PSS of a role, "total", "anon" or "file"; a role may have no process in a start.
+auto pss_of(const char* part) {
+  return [part](const Start& start) -> std::optional<double> {
+    auto found = start.pss_mib.find(part);
+    return found == start.pss_mib.end() ? std::nullopt : std::optional(found->second);
+  };
+}
+
 // A cell: the median and range over the starts that have the value; "-" when none has it.
 std::string cell(const Subject& subject, auto value_of, int decimals = 0) {
   std::vector<double> values;
@@ -267,17 +293,6 @@ std::string cell(const Subject& subject, auto value_of, int decimals = 0) {
   return text;
 }
 
-// A phase as ms after the navigation start of its own start: the page's part, without the
-// launch of the processes, which varies most on a loaded machine.
-auto since_navigation(const char* name) {
-  return [name](const Start& start) -> std::optional<double> {
-    auto at = phase(start, name);
-    auto navigation = phase(start, "navigation-start");
-    if (!at || !navigation) return std::nullopt;
-    return *at - *navigation;
-  };
-}
-
 void print_row(const char* label, const std::vector<Subject>& subjects, auto value_of, int decimals = 0) {
   std::printf("  %-24s", label);
   for (const Subject& subject : subjects) std::printf(" %-22s", cell(subject, value_of, decimals).c_str());
@@ -288,36 +303,22 @@ void print_table(const std::vector<Subject>& subjects) {
   std::printf("  %-24s", "ms after exec");
   for (const Subject& subject : subjects) std::printf(" %-22s", subject.label.c_str());
   std::printf("\n");
-  for (std::size_t i = 0; i < std::size(phases); ++i) {
-    const std::string name = phases[i];
-    print_row(phase_labels[i], subjects, [&](const Start& start) { return phase(start, name); });
-  }
-  print_row("main to navigation start", subjects, [](const Start& start) -> std::optional<double> {
-    auto main = phase(start, "main");
-    auto navigation = phase(start, "navigation-start");
-    if (!main || !navigation) return std::nullopt;
-    return *navigation - *main;
-  });
+  for (std::size_t i = 0; i < std::size(phases); ++i) print_row(phase_labels[i], subjects, phase_of(phases[i]));
+  print_row("main to navigation start", subjects, between("main", "navigation-start"));
   std::printf("  ms after navigation start\n");
   for (std::size_t i = 2; i < std::size(phases); ++i) {
     const std::string label = std::string("  ") + phase_labels[i];
     print_row(label.c_str(), subjects, since_navigation(phases[i]));
   }
-  print_row("PSS MiB, all processes", subjects,
-            [](const Start& start) { return std::optional(start.pss_mib.at("total")); }, 1);
+  print_row("PSS MiB, all processes", subjects, pss_of("total"), 1);
   for (const char* role : roles) {
     const std::string label = std::string("  ") + role;
-    print_row(label.c_str(), subjects, [&](const Start& start) -> std::optional<double> {
-      auto found = start.pss_mib.find(role);
-      return found == start.pss_mib.end() ? std::nullopt : std::optional(found->second);
-    }, 1);
+    print_row(label.c_str(), subjects, pss_of(role), 1);
   }
   // Anonymous pages are the heaps, stacks and JIT code; file pages are the programs' and
   // libraries' code and data, clean and shared with any other process that maps them.
-  for (const char* part : {"anon", "file"}) {
-    const std::string label = std::string("  all, ") + (part == std::string("anon") ? "anonymous" : "file-backed");
-    print_row(label.c_str(), subjects, [&](const Start& start) { return std::optional(start.pss_mib.at(part)); }, 1);
-  }
+  print_row("  all, anonymous", subjects, pss_of("anon"), 1);
+  print_row("  all, file-backed", subjects, pss_of("file"), 1);
   print_row("UI process threads", subjects,
             [](const Start& start) { return std::optional(start.ui_threads); });
 }
@@ -333,18 +334,12 @@ bench::Spread paired(const Subject& a, const Subject& b, auto of, bool differenc
   return spread(values);
 }
 
-auto phase_of(const char* name) {
-  return [name](const Start& start) { return phase(start, name); };
-}
-
-std::optional<double> total_pss(const Start& start) { return start.pss_mib.at("total"); }
-
 void print_goals(const Subject& launcher, const Subject& bare) {
   std::printf("  %s against %s, paired by round: median (min-max)\n", launcher.label.c_str(), bare.label.c_str());
   std::printf("    first contentful paint x %s   goal <= 1.20, stretch 1.10\n",
               describe(paired(launcher, bare, phase_of("first-contentful-paint")), 2).c_str());
   std::printf("    PSS, all processes     x %s   goal <= 1.10\n",
-              describe(paired(launcher, bare, total_pss), 2).c_str());
+              describe(paired(launcher, bare, pss_of("total")), 2).c_str());
   std::printf("    first frame with text  x %s\n",
               describe(paired(launcher, bare, phase_of("text-shown")), 2).c_str());
   std::printf("    navigation start       + %s ms   goal <= +15 ms\n",
@@ -359,7 +354,7 @@ void print_against(const Subject& subject, const Subject& reference) {
               describe(paired(subject, reference, phase_of("first-contentful-paint")), 2).c_str(),
               describe(paired(subject, reference, phase_of("text-shown")), 2).c_str(),
               describe(paired(subject, reference, since_navigation("first-contentful-paint"), true), 0).c_str(),
-              describe(paired(subject, reference, total_pss), 2).c_str());
+              describe(paired(subject, reference, pss_of("total")), 2).c_str());
 }
 
 // Every launcher start must be a later start that painted the home page after its bootstrap.
